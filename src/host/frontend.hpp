@@ -1,0 +1,36 @@
+// A frontend: where the screen is shown and where keys come from (a window, a terminal, nowhere).
+#pragma once
+
+#include <cstdint>
+
+#include "services/keyboard/key_buffer.hpp"
+#include "services/screen/screen.hpp"
+
+namespace velumo {
+
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+
+  // Whether present() shows anything; a frontend that shows nothing is never asked to.
+  virtual bool shows_frames() const = 0;
+  // Shows the screen as it is now; timeline_ns decides the blink phase.
+  virtual void present(const Screen& screen, std::uint64_t timeline_ns) = 0;
+
+  // Moves key presses that have arrived into the buffer; presses beyond its capacity are lost.
+  virtual void pump(KeyBuffer& buffer) = 0;
+  // Whether a key can ever arrive from here.
+  virtual bool can_deliver_keys() const = 0;
+  // Waits up to the given time for input to arrive (keys, window events).
+  virtual void wait_for_input(int timeout_ms) = 0;
+  // The user closed the window, or the display went away: the run ends in order.
+  virtual bool closed() const { return false; }
+
+  virtual void ring_bell() {}
+  // After the console restoration: the host's console is given back, showing the final screen.
+  virtual void finish(const Screen& screen) { (void)screen; }
+  // Whether the user still sees the text layer after the end (so a report needs no repeating).
+  virtual bool leaves_text_visible() const { return false; }
+};
+
+}  // namespace velumo

@@ -1,0 +1,43 @@
+#include "host/run_statistics.hpp"
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace velumo {
+
+namespace {
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double rate(double count, double seconds) { return seconds > 0 ? count / seconds : 0.0; }
+
+}  // namespace
+
+std::string run_statistics(const HostPlatform& platform) {
+  // The program's own steps show in the operations it asks for: every cycle reseeds once, every
+  // figure is 13 points, and every message pass sets two palette entries before anything else.
+  const double cycles = static_cast<double>(platform.operations(Cost::clock_reading));
+  const double figures = static_cast<double>(platform.operations(Cost::plot_point) / 13);
+  const double passes = static_cast<double>((platform.operations(Cost::palette_entry) + 1) / 2);
+  const double frames = static_cast<double>(platform.frames_presented());
+  const double timeline = static_cast<double>(platform.now_ns()) / 1e9;
+  const double real = platform.real_seconds();
+  const double cpu = cpu_seconds();
+  char text[1024];
+  std::snprintf(text, sizeof text,
+                "velumo: cycles %.0f, figures %.0f, message passes %.0f, frames presented %.0f\n"
+                "velumo: timeline %.3f s, real %.3f s, cpu %.3f s (%.1f%% of one core)\n"
+                "velumo: per real second: %.1f timeline s, %.0f figures, %.0f message passes, "
+                "%.1f frames\n",
+                cycles, figures, passes, frames, timeline, real, cpu, 100 * rate(cpu, real),
+                rate(timeline, real), rate(figures, real), rate(passes, real), rate(frames, real));
+  return text;
+}
+
+}  // namespace velumo

@@ -1,0 +1,115 @@
+// velumo: options -> host -> start-up sequence -> display program -> end sequence.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "display/display_program.hpp"
+#include "host/cost_model.hpp"
+#include "host/host_platform.hpp"
+#include "host/none_frontend.hpp"
+#include "host/options.hpp"
+#include "host/output_files.hpp"
+#include "host/run_statistics.hpp"
+#include "host/signals.hpp"
+#include "host/standard_handles.hpp"
+#include "host/terminal_key_source.hpp"
+#include "services/runtime/program_frame.hpp"
+#include "services/text/shift_jis.hpp"
+
+using namespace velumo;
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+
+int usage_error(const std::string& message) {
+  std::fprintf(stderr, "velumo: %s\n", message.c_str());
+  return EXIT_USAGE;
+}
+
+std::unique_ptr<Frontend> make_frontend(const Options& options, bool input_redirected,
+                                        std::string& error) {
+  switch (options.display) {
+    case DisplayChoice::window:
+      error = "--display=window: this build has no window display yet";
+      return nullptr;
+    case DisplayChoice::terminal:
+      error = "--display=terminal: this build has no terminal display yet";
+      return nullptr;
+    case DisplayChoice::automatic:
+    case DisplayChoice::none:
+      break;
+  }
+  // With nothing shown, keys still come from the terminal when standard input is one.
+  std::unique_ptr<KeySource> keys;
+  if (!input_redirected && isatty(STDIN_FILENO)) keys = make_terminal_key_source(STDIN_FILENO);
+  return std::make_unique<NoneFrontend>(std::move(keys));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CommandLine command_line = parse_command_line(argc, argv);
+  if (auto* error = std::get_if<UsageError>(&command_line)) return usage_error(error->message);
+  const Options& options = std::get<Options>(command_line);
+  if (options.help) {
+    std::fputs(help_text().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(version_text().c_str(), stdout);
+    return 0;
+  }
+
+  // Files are opened before anything runs, so that an unwritable path is reported at once.
+  std::string error;
+  OutputFiles outputs;
+  if (!outputs.open(options, error)) return usage_error(error);
+
+  const bool input_redirected = is_redirected(STDIN_FILENO);
+  const bool output_redirected = is_redirected(STDOUT_FILENO);
+  std::unique_ptr<Frontend> frontend = make_frontend(options, input_redirected, error);
+  if (!frontend) return usage_error(error);
+
+  install_signal_handlers();
+  TimelineSettings timeline;
+  // A display that shows nothing has nothing to pace; the others run at the original's tempo.
+  if (options.speed && !options.speed->max) timeline.speed = options.speed->factor;
+  if (!options.speed && frontend->shows_frames()) timeline.speed = 1.0;
+  timeline.duration_seconds = options.duration_seconds;
+  timeline.clock_readings = options.clock_readings;
+  timeline.costs = original_machine_costs();
+  HostPlatform platform(*frontend, timeline);
+
+  MachineSetup setup;
+  setup.text_rows = options.text_rows;
+  setup.model = options.colour_model;
+  setup.raw_command_tail = options.raw_command_tail;
+  setup.input_redirected = input_redirected;
+  setup.output_redirected = output_redirected;
+  Machine machine(platform, setup);
+  platform.attach(machine.screen, machine.keyboard.buffer);
+
+  const ProgramEnd end = run_program(machine, run_display_program);
+
+  // What the user saw last, before the console is given back.
+  const bool written = outputs.write(machine, platform.now_ns(), error);
+  restore_console(machine);
+  frontend->finish(machine.screen);
+  const bool text_stays_visible = frontend->leaves_text_visible();
+  frontend.reset();
+
+  // A report written on a screen that is gone by now is repeated where the user can read it.
+  if (end.error_number != 0 && !output_redirected && !text_stays_visible) {
+    std::string report = ShiftJisToUtf8().convert(error_report(end));
+    std::erase(report, '\r');
+    std::fputs(report.c_str(), stderr);
+  }
+  if (options.stats) std::fputs(run_statistics(platform).c_str(), stderr);
+  if (!written) return usage_error(error);
+  return 0;
+}

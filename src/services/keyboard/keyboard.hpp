@@ -1,0 +1,40 @@
+// Keyboard polling: the next key as a key text, never waiting.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "services/keyboard/key_buffer.hpp"
+#include "services/text/text.hpp"
+
+namespace velumo {
+
+// The second byte of a special key's text, after the character 0.
+namespace SPECIAL_KEY_CODES {
+inline constexpr std::uint8_t F1 = 59;        // F1..F10: 59..68
+inline constexpr std::uint8_t SHIFT_F1 = 84;  // SHIFT + F1..F10: 84..93
+inline constexpr std::uint8_t HOME_CLR = 71;
+inline constexpr std::uint8_t CURSOR_UP = 72;
+inline constexpr std::uint8_t ROLL_DOWN = 73;
+inline constexpr std::uint8_t CURSOR_LEFT = 75;
+inline constexpr std::uint8_t CURSOR_RIGHT = 77;
+inline constexpr std::uint8_t HELP = 79;
+inline constexpr std::uint8_t CURSOR_DOWN = 80;
+inline constexpr std::uint8_t ROLL_UP = 81;
+inline constexpr std::uint8_t INS = 82;
+inline constexpr std::uint8_t DEL = 83;
+}  // namespace SPECIAL_KEY_CODES
+
+struct Keyboard {
+  Platform* platform = nullptr;
+  KeyBuffer buffer;
+  // Standard input is not the console: keys are its bytes, and its end ends the program.
+  bool input_redirected = false;
+};
+
+// The next key text, or the empty text when no key is waiting.
+Text poll_key(Keyboard& keyboard);
+// The text of the given single-byte character codes, in order.
+Text char_text(std::initializer_list<int> codes);
+
+}  // namespace velumo
