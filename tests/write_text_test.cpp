@@ -1,0 +1,167 @@
+// write_text: placement, wrapping, scrolling, double-byte characters and control codes.
+#include <gtest/gtest.h>
+
+#include "support/screen_fixture.hpp"
+
+namespace velumo::testing {
+namespace {
+
+const std::string BLANK_ROW(TEXT_COLUMNS, ' ');
+
+std::string letters(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += static_cast<char>('A' + i % 26);
+  return out;
+}
+
+TEST(WriteText, LongMessageOnRow23WrapsScrollsTwiceAndLeavesTheLastRowAlone) {
+  ScreenFixture f;
+  f.at(25, 5);
+  f.screen.text.put_single('K');
+  f.screen.plane.pixels[0] = 9;
+  const std::string message = letters(125);
+  f.at(23, 60);
+  write_text(f.screen, message);
+  EXPECT_EQ(f.codes(21), row_with(60, message.substr(0, 21)));
+  EXPECT_EQ(f.codes(22), message.substr(21, 80));
+  EXPECT_EQ(f.codes(23), row_with(1, message.substr(101, 24)));
+  EXPECT_EQ(f.codes(24), BLANK_ROW);
+  EXPECT_EQ(f.codes(25), row_with(5, "K"));
+  EXPECT_EQ(f.screen.text.cursor_row(), 24);
+  EXPECT_EQ(f.screen.text.cursor_column(), 1);
+  EXPECT_EQ(f.screen.plane.pixels[0], 9);
+}
+
+struct Placement {
+  const char* name;
+  int row, column;
+  std::string text;
+  int expect_row;         // where the text's first character lands
+  std::string expect;     // that row's codes from column 1
+  int cursor_row, cursor_column;
+};
+
+class WriteTextPlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(WriteTextPlacement, LandsWhereExpected) {
+  const Placement& p = GetParam();
+  ScreenFixture f;
+  f.at(p.row, p.column);
+  write_text(f.screen, p.text);
+  EXPECT_EQ(f.codes(p.expect_row), p.expect);
+  EXPECT_EQ(f.screen.text.cursor_row(), p.cursor_row);
+  EXPECT_EQ(f.screen.text.cursor_column(), p.cursor_column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteTextPlacement,
+    ::testing::Values(
+        Placement{"ending_in_column_80_moves_down_once", 5, 60, letters(21), 5,
+                  row_with(60, letters(21)), 6, 1},
+        Placement{"empty_text_is_only_a_line_end", 5, 30, "", 5, BLANK_ROW, 6, 1},
+        Placement{"one_blank", 7, 12, " ", 7, BLANK_ROW, 8, 1},
+        Placement{"tab_at_column_9_writes_eight_spaces", 3, 9, "\tX", 3, row_with(17, "X"), 4, 1},
+        Placement{"tab_at_column_80_writes_one_space", 3, 80, "\tX", 4, row_with(1, "X"), 5, 1},
+        Placement{"tab_past_the_edge_starts_the_next_row", 3, 60, letters(21) + "\tX", 4,
+                  row_with(9, "X"), 5, 1},
+        Placement{"bell_moves_nothing", 2, 4, "A\aB", 2, row_with(4, "AB"), 3, 1},
+        Placement{"line_feed_and_return_end_lines", 2, 4, "A\nB\rC", 4, row_with(1, "C"), 5, 1},
+        Placement{"home", 9, 9, "A\vB", 1, row_with(1, "B"), 2, 1},
+        Placement{"right_left_up_down", 10, 10, "\x1C\x1C" "A\x1D\x1D" "B\x1E" "C\x1F\x1F" "D", 9,
+                  row_with(12, "C"), 12, 1},
+        Placement{"right_from_column_80_goes_to_the_next_row", 10, 80, "\x1C" "A", 11,
+                  row_with(1, "A"), 12, 1},
+        Placement{"left_from_column_1_goes_to_column_80_above", 10, 1, "\x1D" "A", 9,
+                  row_with(80, "A"), 10, 1},
+        Placement{"left_on_row_1_column_1_stays", 1, 1, "\x1D\x1E" "A", 1, row_with(1, "A"), 2, 1},
+        Placement{"other_control_codes_are_characters", 4, 1, std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7),
+                  4, row_with(1, std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7)), 5, 1},
+        Placement{"lead_byte_before_carriage_return_is_lost", 4, 1, "A\x82\rB", 5, row_with(1, "B"), 6, 1},
+        Placement{"lead_byte_before_ff_is_lost", 4, 1, "A\x82\xFF", 4, row_with(1, "A\xFF"), 5, 1},
+        Placement{"lead_byte_at_the_end_stands_alone", 4, 1, "A\x82", 4, row_with(1, "A\x82"), 5, 1},
+        Placement{"double_byte_character", 6, 3, "\x82\xA0Z", 6, row_with(3, "\x82\xA0Z"), 7, 1},
+        Placement{"any_trail_byte_pairs", 6, 3, "\x82\x0A", 6, row_with(3, "\x82\x0A"), 7, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteText, DoubleByteCharacterNeverStraddlesTwoRows) {
+  ScreenFixture f;
+  f.at(6, 80);
+  f.screen.text.put_single('Q');  // column 80 keeps what it showed
+  f.at(6, 80);
+  write_text(f.screen, "\x88\x9F");
+  EXPECT_EQ(f.codes(6), row_with(80, "Q"));
+  EXPECT_EQ(f.codes(7), row_with(1, "\x88\x9F"));
+  EXPECT_EQ(f.parts(7).substr(0, 3), "lrs");
+}
+
+TEST(WriteText, CoveringOneHalfTurnsTheOtherIntoASpaceOfItsColour) {
+  ScreenFixture f;
+  f.screen.text.set_colour(3);
+  f.at(2, 10);
+  write_text(f.screen, "\x82\xA0\x82\xA2");  // two characters in columns 10..13
+  f.screen.text.set_colour(5);
+  f.at(2, 11);
+  write_text(f.screen, "x");  // over the right half of the first
+  f.at(2, 12);
+  write_text(f.screen, "y");  // over the left half of the second
+  EXPECT_EQ(f.codes(2), row_with(10, " xy "));
+  EXPECT_EQ(f.parts(2).substr(9, 4), "ssss");
+  EXPECT_EQ(f.screen.text.cell(2, 10).colour, 3);
+  EXPECT_EQ(f.screen.text.cell(2, 13).colour, 3);
+  EXPECT_EQ(f.screen.text.cell(2, 11).colour, 5);
+}
+
+TEST(WriteText, DoubleByteCharacterOverHalvesOfTwoOthersFreesBothPartners) {
+  ScreenFixture f;
+  f.at(2, 10);
+  write_text(f.screen, "\x82\xA0\x82\xA2");
+  f.at(2, 11);
+  write_text(f.screen, "\x82\xA4");  // covers the right half of one and the left half of the next
+  EXPECT_EQ(f.codes(2), row_with(10, " \x82\xA4 "));
+  EXPECT_EQ(f.parts(2).substr(9, 4), "slrs");
+}
+
+TEST(WriteText, FormFeedBlanksTheTextButNotThePlane) {
+  ScreenFixture f;
+  f.screen.plane.pixels[1234] = 6;
+  f.at(25, 1);
+  f.screen.text.put_single('K');
+  f.at(3, 3);
+  write_text(f.screen, "AB\fC");
+  EXPECT_EQ(f.codes(3), BLANK_ROW);
+  EXPECT_EQ(f.codes(25), BLANK_ROW);
+  EXPECT_EQ(f.codes(1), row_with(1, "C"));
+  EXPECT_EQ(f.screen.plane.pixels[1234], 6);
+}
+
+TEST(WriteText, BellRingsThePlatform) {
+  ScreenFixture f;
+  write_text(f.screen, "\a\a");
+  EXPECT_EQ(f.platform.bells, 2);
+}
+
+TEST(WriteText, TwentyRowScreenScrollsRowsOneToNineteen) {
+  ScreenFixture f(20);
+  f.at(1, 1);
+  write_text(f.screen, "TOP");
+  f.at(20, 1);
+  write_text(f.screen, "LAST");  // the function-key row: written, then its line end scrolls 1..19
+  EXPECT_EQ(f.codes(20), row_with(1, "LAST"));
+  EXPECT_EQ(f.codes(19), BLANK_ROW);
+  EXPECT_EQ(f.codes(1), BLANK_ROW);  // TOP scrolled away
+  EXPECT_EQ(f.screen.text.cursor_row(), 19);
+  EXPECT_EQ(f.screen.text.cursor_column(), 1);
+}
+
+TEST(WriteText, MovementKeysStayOnTheLastRowAndTheBottomOfTheScrollingArea) {
+  ScreenFixture f;
+  f.at(25, 80);
+  write_text(f.screen, "\x1C\x1E\x1F");  // right from 80, up and down: all stay on row 25
+  EXPECT_EQ(f.codes(25), BLANK_ROW);
+  f.at(24, 80);
+  write_text(f.screen, "\x1C\x1F" "A");  // right from 80 and down stay on row 24
+  EXPECT_EQ(f.codes(23), row_with(80, "A"));  // ... then A wraps, scrolling row 24 up
+}
+
+}  // namespace
+}  // namespace velumo::testing
