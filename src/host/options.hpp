@@ -1,0 +1,72 @@
+// The command line: velumo [OPTION]... [--] [MESSAGE]...
+//
+// Options come first and each starts with "--". The first argument that is not one, or a lone
+// "--", ends them: from there on every argument is message text, whatever it looks like, so that
+// a message may begin with a dash. A value-taking option is written --name=VALUE; a repeated
+// option takes its last value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "services/numbers/clock.hpp"
+#include "services/screen/graphics_plane.hpp"
+
+namespace velumo {
+
+enum class DisplayChoice : std::uint8_t { automatic, window, terminal, none };
+enum class TerminalMode : std::uint8_t { automatic, kitty, sixels, symbols };
+enum class Aspect : std::uint8_t { square, four_to_three };
+
+// Pacing: timeline time = real time x factor, or no waiting at all.
+struct Speed {
+  bool max = false;
+  double factor = 1.0;  // SPEED_FACTOR_MIN..SPEED_FACTOR_MAX; meaningless when max
+};
+
+inline constexpr double SPEED_FACTOR_MIN = 0.01;
+inline constexpr double SPEED_FACTOR_MAX = 10000;
+inline constexpr double DURATION_SECONDS_MAX = 1000000;
+inline constexpr int SCALE_MIN = 1;
+inline constexpr int SCALE_MAX = 16;
+
+struct Options {
+  DisplayChoice display = DisplayChoice::automatic;
+  TerminalMode terminal_mode = TerminalMode::automatic;
+  std::optional<Speed> speed;             // absent: the display's own default
+  std::vector<TimeOfDay> clock_readings;  // empty: the real clock
+  int text_rows = 25;                     // 25 or 20
+  ColourModel colour_model = ColourModel::sixteen_colour;
+  std::optional<double> duration_seconds;  // of timeline time; above 0
+  std::string screenshot_file;             // empty: none
+  std::string dump_state_file;             // empty: none
+  bool stats = false;
+  std::optional<int> scale;  // absent: the window frontend chooses
+  bool fullscreen = false;
+  Aspect aspect = Aspect::square;
+  std::string font_file;  // empty: the built-in glyphs
+  bool help = false;
+  bool version = false;
+  std::string raw_command_tail;  // the message as the machine keeps it: Shift-JIS, cut to 126 bytes
+};
+
+// One line saying what is wrong with the command line, without the program's name.
+struct UsageError {
+  std::string message;
+};
+
+using CommandLine = std::variant<Options, UsageError>;
+
+// `arguments` are those after the program's name.
+CommandLine parse_command_line(const std::vector<std::string>& arguments);
+// argv[0] is the program's name and is not looked at.
+CommandLine parse_command_line(int argc, const char* const argv[]);
+
+// Complete texts for standard output, each ending with a line feed.
+std::string help_text();
+std::string version_text();
+
+}  // namespace velumo

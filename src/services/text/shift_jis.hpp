@@ -1,0 +1,70 @@
+// Shift-JIS as the host's text meets it: UTF-8 in, Shift-JIS (code page 932) for the machine, and
+// back to UTF-8 for what the machine writes to a redirected standard output.
+//
+// Both directions go through iconv's CP932 tables and add no mappings of their own: single bytes
+// 0x5C and 0x7E are the ASCII backslash and tilde, as CP932 has them.
+#pragma once
+
+#include <iconv.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velumo {
+
+// True when the bytes are well-formed UTF-8: shortest forms only, no surrogates, nothing above
+// U+10FFFF.
+bool is_valid_utf8(std::string_view bytes);
+
+// The UTF-8 form of one code point (at most U+10FFFF, not a surrogate).
+std::string utf8_of(char32_t code_point);
+
+// One open iconv conversion; closed when it goes.
+class IconvDescriptor {
+ public:
+  // Throws std::runtime_error when iconv has no such conversion.
+  IconvDescriptor(const char* to_code, const char* from_code);
+  ~IconvDescriptor();
+  IconvDescriptor(IconvDescriptor&& other) noexcept;
+  IconvDescriptor& operator=(IconvDescriptor&& other) noexcept;
+  IconvDescriptor(const IconvDescriptor&) = delete;
+  IconvDescriptor& operator=(const IconvDescriptor&) = delete;
+
+  iconv_t get() const { return descriptor_; }
+
+ private:
+  iconv_t descriptor_;
+};
+
+// What became of a UTF-8 text on its way to Shift-JIS: all of it, or the character that stopped it.
+struct ShiftJisEncoding {
+  std::string bytes;                      // the whole text, when every character converted
+  std::optional<char32_t> unconvertible;  // else the first character CP932 has no code for
+};
+
+// UTF-8 to Shift-JIS, keeping its descriptor for many texts in a row.
+class Utf8ToShiftJis {
+ public:
+  Utf8ToShiftJis();
+  // The text must be valid UTF-8 (is_valid_utf8): a malformed sequence is reported as the
+  // unconvertible character U+FFFD.
+  ShiftJisEncoding convert(std::string_view utf8);
+
+ private:
+  IconvDescriptor descriptor_;
+};
+
+// Shift-JIS to UTF-8 for reports: it never fails. A double-byte character CP932 has no code for,
+// a lead byte without a proper second byte and a single byte with no character each become
+// U+FFFD; a byte after a bad lead byte is read afresh, so ASCII after it survives.
+class ShiftJisToUtf8 {
+ public:
+  ShiftJisToUtf8();
+  std::string convert(std::string_view shift_jis);
+
+ private:
+  IconvDescriptor descriptor_;
+};
+
+}  // namespace velumo
