@@ -11,16 +11,16 @@ TEST(CommandTail, Normalises) {
   const std::pair<std::string, std::string> cases[] = {
       {" @5 hello", "@5 HELLO"},
       {"     @5", "@5"},
-      {"\t@5", "\t@5"},              // only blanks are skipped
+      {"\t@5", "\t@5"},  // only blanks are skipped
       {" @a", "@A"},
       {"", ""},
       {"    ", ""},
-      {" hello  ", "HELLO  "},       // trailing blanks stay
-      {" \x82\x61z", "\x82\x61Z"},   // a second byte that looks like "a" is not a letter
-      {" \xB1\xDFq", "\xB1\xDFQ"},   // half-width katakana stay
+      {" hello  ", "HELLO  "},      // trailing blanks stay
+      {" \x82\x61z", "\x82\x61Z"},  // a second byte that looks like "a" is not a letter
+      {" \xB1\xDFq", "\xB1\xDFQ"},  // half-width katakana stay
       {" ab\rcd", "AB"},
       {std::string(" ab\0cd", 6), "AB"},
-      {" a\x82\r", "A\x82"},         // a terminator in the second place still ends the tail
+      {" a\x82\r", "A\x82"},  // a terminator in the second place still ends the tail
       {" {|}~`az", "{|}~`AZ"},
   };
   for (const auto& [raw, expected] : cases) EXPECT_EQ(command_tail(raw), expected) << raw;

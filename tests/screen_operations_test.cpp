@@ -17,18 +17,18 @@ struct PositionCase {
 TEST(SetTextPosition, ChecksTwelveBitsThenTheScreenModulo256) {
   const PositionCase cases[] = {
       {25, 1, 1, 0, 1, 1},    {25, 25, 80, 0, 25, 80}, {25, 257, 1, 0, 1, 1},
-      {25, 1, 336, 0, 1, 80},  {25, 1, 337, 5, 0, 0},   {25, 281, 1, 0, 25, 1},
-      {25, 256, 1, 5, 0, 0},
-      {25, -1, 1, 5, 0, 0},   {25, 4096, 1, 5, 0, 0},  {25, 1, 4096, 5, 0, 0},
-      {25, 26, 1, 5, 0, 0},   {25, 0, 1, 5, 0, 0},     {25, 1, 0, 5, 0, 0},
-      {25, 1, 81, 5, 0, 0},   {20, 20, 1, 0, 20, 1},   {20, 21, 1, 5, 0, 0},
-      {20, 23, 60, 5, 0, 0},  {25, 4095, 1, 5, 0, 0},
+      {25, 1, 336, 0, 1, 80}, {25, 1, 337, 5, 0, 0},   {25, 281, 1, 0, 25, 1},
+      {25, 256, 1, 5, 0, 0},  {25, -1, 1, 5, 0, 0},    {25, 4096, 1, 5, 0, 0},
+      {25, 1, 4096, 5, 0, 0}, {25, 26, 1, 5, 0, 0},    {25, 0, 1, 5, 0, 0},
+      {25, 1, 0, 5, 0, 0},    {25, 1, 81, 5, 0, 0},    {20, 20, 1, 0, 20, 1},
+      {20, 21, 1, 5, 0, 0},   {20, 23, 60, 5, 0, 0},   {25, 4095, 1, 5, 0, 0},
   };
   for (const PositionCase& c : cases) {
     ScreenFixture f(c.rows);
     f.at(3, 4);
     const int error = error_of([&] { set_text_position(f.screen, c.row, c.column); });
-    EXPECT_EQ(error, c.error) << "rows " << c.rows << ", position (" << c.row << ", " << c.column << ")";
+    EXPECT_EQ(error, c.error) << "rows " << c.rows << ", position (" << c.row << ", " << c.column
+                              << ")";
     const int want_row = c.error ? 3 : c.expect_row;  // a refused position leaves the cursor
     const int want_column = c.error ? 4 : c.expect_column;
     EXPECT_EQ(f.screen.text.cursor_row(), want_row) << c.row << ", " << c.column;
@@ -37,7 +37,8 @@ TEST(SetTextPosition, ChecksTwelveBitsThenTheScreenModulo256) {
 }
 
 TEST(SetTextColour, AcceptsZeroToThirtyOne) {
-  const std::pair<std::int16_t, int> cases[] = {{0, 0}, {7, 0}, {31, 0}, {32, 5}, {-1, 5}, {255, 5}};
+  const std::pair<std::int16_t, int> cases[] = {{0, 0},  {7, 0},  {31, 0},
+                                                {32, 5}, {-1, 5}, {255, 5}};
   for (const auto& [colour, error] : cases) {
     ScreenFixture f;
     f.screen.text.set_colour(4);
@@ -53,7 +54,7 @@ TEST(PlotPoint, DrawsOnThePlaneOnlyRoundingHalvesToEven) {
     int set_x, set_y;  // -1: nothing drawn
   };
   const Case cases[] = {
-      {639, 399, 3, 639, 399}, {0, 0, 14, 0, 0},      {640, 0, 3, -1, -1}, {0, 400, 3, -1, -1},
+      {639, 399, 3, 639, 399}, {0, 0, 14, 0, 0},       {640, 0, 3, -1, -1},    {0, 400, 3, -1, -1},
       {-1, 10, 3, -1, -1},     {10.5f, 20, 3, 10, 20}, {11.5f, 20, 3, 12, 20}, {-0.5f, 0, 3, 0, 0},
   };
   for (const Case& c : cases) {
@@ -74,7 +75,8 @@ TEST(PlotPoint, CoordinateBeyondThirtyTwoBitsIsOverflow) {
   ScreenFixture f;
   EXPECT_EQ(error_of([&] { plot_point(f.screen, Single{3e9f}, Single{0}, 1); }), 6);
   EXPECT_EQ(error_of([&] { plot_point(f.screen, Single{0}, Single{-3e9f}, 1); }), 6);
-  EXPECT_EQ(error_of([&] { plot_point(f.screen, Single{2e9f}, Single{0}, 1); }), 0);  // off the plane
+  EXPECT_EQ(error_of([&] { plot_point(f.screen, Single{2e9f}, Single{0}, 1); }),
+            0);  // off the plane
 }
 
 TEST(PlotPoint, EightColourModelKeepsTheLowThreeBits) {
@@ -93,12 +95,12 @@ TEST(SetPaletteEntry, RefusesEntriesTheModelLacksAndIgnoresMinusOne) {
     int error;
   };
   const Case cases[] = {
-      {ColourModel::sixteen_colour, 5, 12, 0}, {ColourModel::sixteen_colour, 15, 15, 0},
-      {ColourModel::sixteen_colour, 0, 0, 0},  {ColourModel::sixteen_colour, 16, 1, 5},
-      {ColourModel::sixteen_colour, 3, 16, 5}, {ColourModel::sixteen_colour, -1, 1, 5},
-      {ColourModel::sixteen_colour, 3, -2, 5}, {ColourModel::sixteen_colour, 3, -1, 0},
+      {ColourModel::sixteen_colour, 5, 12, 0},  {ColourModel::sixteen_colour, 15, 15, 0},
+      {ColourModel::sixteen_colour, 0, 0, 0},   {ColourModel::sixteen_colour, 16, 1, 5},
+      {ColourModel::sixteen_colour, 3, 16, 5},  {ColourModel::sixteen_colour, -1, 1, 5},
+      {ColourModel::sixteen_colour, 3, -2, 5},  {ColourModel::sixteen_colour, 3, -1, 0},
       {ColourModel::sixteen_colour, 99, -1, 0}, {ColourModel::eight_colour, 2, 7, 0},
-      {ColourModel::eight_colour, 2, 8, 5},    {ColourModel::eight_colour, 8, 1, 5},
+      {ColourModel::eight_colour, 2, 8, 5},     {ColourModel::eight_colour, 8, 1, 5},
   };
   for (const Case& c : cases) {
     ScreenFixture f(25, c.model);

@@ -36,8 +36,8 @@ struct Placement {
   const char* name;
   int row, column;
   std::string text;
-  int expect_row;         // where the text's first character lands
-  std::string expect;     // that row's codes from column 1
+  int expect_row;      // where the text's first character lands
+  std::string expect;  // that row's codes from column 1
   int cursor_row, cursor_column;
 };
 
@@ -67,18 +67,33 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"bell_moves_nothing", 2, 4, "A\aB", 2, row_with(4, "AB"), 3, 1},
         Placement{"line_feed_and_return_end_lines", 2, 4, "A\nB\rC", 4, row_with(1, "C"), 5, 1},
         Placement{"home", 9, 9, "A\vB", 1, row_with(1, "B"), 2, 1},
-        Placement{"right_left_up_down", 10, 10, "\x1C\x1C" "A\x1D\x1D" "B\x1E" "C\x1F\x1F" "D", 9,
-                  row_with(12, "C"), 12, 1},
-        Placement{"right_from_column_80_goes_to_the_next_row", 10, 80, "\x1C" "A", 11,
-                  row_with(1, "A"), 12, 1},
-        Placement{"left_from_column_1_goes_to_column_80_above", 10, 1, "\x1D" "A", 9,
-                  row_with(80, "A"), 10, 1},
-        Placement{"left_on_row_1_column_1_stays", 1, 1, "\x1D\x1E" "A", 1, row_with(1, "A"), 2, 1},
-        Placement{"other_control_codes_are_characters", 4, 1, std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7),
-                  4, row_with(1, std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7)), 5, 1},
-        Placement{"lead_byte_before_carriage_return_is_lost", 4, 1, "A\x82\rB", 5, row_with(1, "B"), 6, 1},
+        Placement{"right_left_up_down", 10, 10,
+                  "\x1C\x1C"
+                  "A\x1D\x1D"
+                  "B\x1E"
+                  "C\x1F\x1F"
+                  "D",
+                  9, row_with(12, "C"), 12, 1},
+        Placement{"right_from_column_80_goes_to_the_next_row", 10, 80,
+                  "\x1C"
+                  "A",
+                  11, row_with(1, "A"), 12, 1},
+        Placement{"left_from_column_1_goes_to_column_80_above", 10, 1,
+                  "\x1D"
+                  "A",
+                  9, row_with(80, "A"), 10, 1},
+        Placement{"left_on_row_1_column_1_stays", 1, 1,
+                  "\x1D\x1E"
+                  "A",
+                  1, row_with(1, "A"), 2, 1},
+        Placement{"other_control_codes_are_characters", 4, 1,
+                  std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7), 4,
+                  row_with(1, std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7)), 5, 1},
+        Placement{"lead_byte_before_carriage_return_is_lost", 4, 1, "A\x82\rB", 5, row_with(1, "B"),
+                  6, 1},
         Placement{"lead_byte_before_ff_is_lost", 4, 1, "A\x82\xFF", 4, row_with(1, "A\xFF"), 5, 1},
-        Placement{"lead_byte_at_the_end_stands_alone", 4, 1, "A\x82", 4, row_with(1, "A\x82"), 5, 1},
+        Placement{"lead_byte_at_the_end_stands_alone", 4, 1, "A\x82", 4, row_with(1, "A\x82"), 5,
+                  1},
         Placement{"double_byte_character", 6, 3, "\x82\xA0Z", 6, row_with(3, "\x82\xA0Z"), 7, 1},
         Placement{"any_trail_byte_pairs", 6, 3, "\x82\x0A", 6, row_with(3, "\x82\x0A"), 7, 1}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -159,7 +174,9 @@ TEST(WriteText, MovementKeysStayOnTheLastRowAndTheBottomOfTheScrollingArea) {
   write_text(f.screen, "\x1C\x1E\x1F");  // right from 80, up and down: all stay on row 25
   EXPECT_EQ(f.codes(25), BLANK_ROW);
   f.at(24, 80);
-  write_text(f.screen, "\x1C\x1F" "A");  // right from 80 and down stay on row 24
+  write_text(f.screen,
+             "\x1C\x1F"
+             "A");                            // right from 80 and down stay on row 24
   EXPECT_EQ(f.codes(23), row_with(80, "A"));  // ... then A wraps, scrolling row 24 up
 }
 

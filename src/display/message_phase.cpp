@@ -31,8 +31,8 @@ void run_message_phase(Machine& machine, DisplayState& state) {
     set_text_position(screen, round_to_int16(state.message_row),
                       round_to_int16(state.message_column));
     // Here the floor comes before the addition: a text colour from 1 to 7.
-    const Single text_colour =
-        add_single(floor_single(multiply_single(random_unit(machine.random), Single{7})), Single{1});
+    const Single text_colour = add_single(
+        floor_single(multiply_single(random_unit(machine.random), Single{7})), Single{1});
     set_text_colour(screen, round_to_int16(text_colour));
     write_text(screen, state.message_text);
 

@@ -20,8 +20,19 @@ struct FigurePoint {
 //   X X X X
 //   . X . X
 constexpr std::array<FigurePoint, 13> FIGURE_POINTS{{
-    {0, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1},
-    {2, 2}, {2, 3}, {3, 0}, {3, 1}, {3, 3}, {3, 4},
+    {0, 3},
+    {1, 0},
+    {1, 1},
+    {1, 2},
+    {1, 3},
+    {1, 4},
+    {2, 1},
+    {2, 2},
+    {2, 3},
+    {3, 0},
+    {3, 1},
+    {3, 3},
+    {3, 4},
 }};
 
 // A coordinate plus an offset; a zero offset passes the coordinate itself.
@@ -43,14 +54,17 @@ void start_cycle_and_scatter(Machine& machine, DisplayState& state) {
 
   for (;;) {
     // Every pass draws all three, the pass that ends the phase included.
-    const Single figure_top = floor_single(multiply_single(random_unit(machine.random), Single{397}));
-    const Single figure_left = floor_single(multiply_single(random_unit(machine.random), Single{637}));
+    const Single figure_top =
+        floor_single(multiply_single(random_unit(machine.random), Single{397}));
+    const Single figure_left =
+        floor_single(multiply_single(random_unit(machine.random), Single{637}));
     const Single figure_colour =
         floor_single(multiply_single(random_unit(machine.random), state.settings.colour_range));
     if (compare_single(figure_top, state.settings.scatter_limit) != Ordering::less) return;
     const std::int16_t colour = round_to_int16(figure_colour);
     for (const FigurePoint& point : FIGURE_POINTS) {
-      plot_point(machine.screen, offset(figure_left, point.dx), offset(figure_top, point.dy), colour);
+      plot_point(machine.screen, offset(figure_left, point.dx), offset(figure_top, point.dy),
+                 colour);
     }
   }
 }

@@ -17,7 +17,9 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60;  // frames follow the display's usual refresh
 constexpr std::size_t INPUT_BLOCK = 4096;
 
-std::uint64_t to_ns(double seconds) { return static_cast<std::uint64_t>(seconds * 1e9 + 0.5); }
+std::uint64_t to_ns(double seconds) {
+  return static_cast<std::uint64_t>(seconds * 1e9 + 0.5);
+}
 
 TimeOfDay local_time_of_day() {
   timespec now{};
@@ -66,7 +68,9 @@ TimeOfDay HostPlatform::time_of_day() {
   return reading;
 }
 
-void HostPlatform::ring_bell() { frontend_.ring_bell(); }
+void HostPlatform::ring_bell() {
+  frontend_.ring_bell();
+}
 
 int HostPlatform::read_input_byte() {
   while (input_next_ == input_.size() && !input_ended_) {
@@ -113,7 +117,9 @@ void HostPlatform::write_standard_output(std::string_view bytes) {
   write_all(STDOUT_FILENO, text);
 }
 
-bool HostPlatform::should_stop() const { return stop_requested() || frontend_.closed(); }
+bool HostPlatform::should_stop() const {
+  return stop_requested() || frontend_.closed();
+}
 
 std::uint64_t HostPlatform::next_deadline() const {
   std::uint64_t deadline = next_frame_ns_;

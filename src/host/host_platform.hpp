@@ -12,9 +12,9 @@
 namespace velumo {
 
 struct TimelineSettings {
-  std::optional<double> speed;              // timeline seconds per real second; none: never wait
-  std::optional<double> duration_seconds;   // the run ends in order after this much timeline time
-  std::vector<TimeOfDay> clock_readings;    // given readings in order, the last repeating
+  std::optional<double> speed;             // timeline seconds per real second; none: never wait
+  std::optional<double> duration_seconds;  // the run ends in order after this much timeline time
+  std::vector<TimeOfDay> clock_readings;   // given readings in order, the last repeating
   CostTable costs{};
 };
 

@@ -15,7 +15,9 @@ double cpu_seconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double rate(double count, double seconds) { return seconds > 0 ? count / seconds : 0.0; }
+double rate(double count, double seconds) {
+  return seconds > 0 ? count / seconds : 0.0;
+}
 
 }  // namespace
 

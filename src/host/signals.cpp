@@ -9,7 +9,9 @@ namespace {
 // The one flag a signal handler may touch; read between two steps of the program.
 volatile std::sig_atomic_t stop_signal = 0;
 
-void request_stop(int signal_number) { stop_signal = signal_number; }
+void request_stop(int signal_number) {
+  stop_signal = signal_number;
+}
 
 }  // namespace
 
@@ -30,6 +32,8 @@ void install_signal_handlers() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-bool stop_requested() { return stop_signal != 0; }
+bool stop_requested() {
+  return stop_signal != 0;
+}
 
 }  // namespace velumo

@@ -26,7 +26,9 @@ struct ScreenFixture {
     std::string out;
     for (int c = 1; c <= TEXT_COLUMNS; ++c) {
       const auto part = screen.text.cell(row, c).part;
-      out += part == TextCell::Part::left_half ? 'l' : part == TextCell::Part::right_half ? 'r' : 's';
+      out += part == TextCell::Part::left_half    ? 'l'
+             : part == TextCell::Part::right_half ? 'r'
+                                                  : 's';
     }
     return out;
   }

@@ -17,19 +17,19 @@ namespace velumo {
 // Every kind of work that takes machine time. Pure arithmetic is folded into the draw that feeds
 // it, since the display program never computes without drawing first.
 enum class Cost : std::uint8_t {
-  random_draw,       // random_unit with the single-precision steps that use its result
-  clock_reading,     // one reading of the time of day
-  plot_point,        // one point on the graphics plane
-  palette_entry,     // one palette entry set
-  palette_reset,     // the whole palette back to its defaults
-  clear_screen,      // text layer and graphics plane emptied
-  text_position,     // the text cursor placed
-  text_colour,       // the text colour set
-  text_call,         // one write_text call, before its bytes
-  text_byte,         // one byte written into the text layer
-  text_scroll,       // the scrolling area moved up one row
-  key_poll,          // one look at the key buffer
-  countdown_step,    // 1000 steps of a busy countdown
+  random_draw,     // random_unit with the single-precision steps that use its result
+  clock_reading,   // one reading of the time of day
+  plot_point,      // one point on the graphics plane
+  palette_entry,   // one palette entry set
+  palette_reset,   // the whole palette back to its defaults
+  clear_screen,    // text layer and graphics plane emptied
+  text_position,   // the text cursor placed
+  text_colour,     // the text colour set
+  text_call,       // one write_text call, before its bytes
+  text_byte,       // one byte written into the text layer
+  text_scroll,     // the scrolling area moved up one row
+  key_poll,        // one look at the key buffer
+  countdown_step,  // 1000 steps of a busy countdown
   count_,
 };
 inline constexpr std::size_t COST_KINDS = static_cast<std::size_t>(Cost::count_);
@@ -49,7 +49,8 @@ struct KeyPress {
     stop,            // STOP: taken by the platform, never a key text
     unknown_special  // a special-key pair that the translation does not know
   };
-  std::array<std::uint8_t, 2> bytes{};  // the key text: one byte, 0 and a code, or a lead/trail pair
+  std::array<std::uint8_t, 2>
+      bytes{};  // the key text: one byte, 0 and a code, or a lead/trail pair
   std::uint8_t length = 1;
   Key key = Key::ordinary;
   bool grph_held = false;

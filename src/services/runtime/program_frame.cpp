@@ -12,7 +12,9 @@ constexpr char PROMPT[] = "何かキーを押してください";
 constexpr int PROMPT_PAUSE_THOUSANDS = 200;  // the busy countdown: 200 x 1000 steps
 
 // The system's own messages are written here in UTF-8; the machine shows them in Shift-JIS.
-std::string shift_jis(std::string_view utf8) { return Utf8ToShiftJis().convert(utf8).bytes; }
+std::string shift_jis(std::string_view utf8) {
+  return Utf8ToShiftJis().convert(utf8).bytes;
+}
 
 // On the console the report starts at the text cursor, over whatever the display shows.
 void write_report(Machine& machine, const ProgramEnd& end) {
@@ -42,8 +44,8 @@ void prompt(Machine& machine) {
 std::string error_report(const ProgramEnd& end) {
   char location[16];
   std::snprintf(location, sizeof location, "%04X:%04X", end.site.segment, end.site.offset);
-  return "\r\n" + shift_jis(error_message(end.error_number)) + "\r\n" + "module=" +
-         MODULE_NAME + " at address " + location + "\r\n";
+  return "\r\n" + shift_jis(error_message(end.error_number)) + "\r\n" + "module=" + MODULE_NAME +
+         " at address " + location + "\r\n";
 }
 
 ProgramEnd run_program(Machine& machine, DisplayProgram program) {

@@ -2,9 +2,13 @@
 
 namespace velumo {
 
-void raise_error(int error_number, ErrorSite site) { throw ProgramEnd{error_number, site}; }
+void raise_error(int error_number, ErrorSite site) {
+  throw ProgramEnd{error_number, site};
+}
 
-void end_program() { throw ProgramEnd{0, {}}; }
+void end_program() {
+  throw ProgramEnd{0, {}};
+}
 
 std::string_view error_message(int error_number) {
   switch (error_number) {
@@ -21,7 +25,8 @@ std::string_view error_message(int error_number) {
     case 16:
       return "文字式が複雑すぎます(ERR=16)";
     default:
-      return "未定義のエラーが発生しました(ERR=?" "?)";
+      return "未定義のエラーが発生しました(ERR=?"
+             "?)";
   }
 }
 

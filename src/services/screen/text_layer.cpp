@@ -54,7 +54,9 @@ void TextLayer::release_halves(int row, int first_column, int last_column) {
   }
 }
 
-void TextLayer::store(int row, int column, TextCell cell) { cells_[index(row, column)] = cell; }
+void TextLayer::store(int row, int column, TextCell cell) {
+  cells_[index(row, column)] = cell;
+}
 
 void TextLayer::put_single(std::uint8_t code) {
   if (cursor_column_ > TEXT_COLUMNS) line_end();

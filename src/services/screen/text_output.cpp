@@ -20,14 +20,16 @@ constexpr bool is_control(int code) {
 constexpr std::array<ByteKind, 256> BYTE_KINDS = [] {
   std::array<ByteKind, 256> kinds{};
   for (int code = 0; code < 256; ++code) {
-    kinds[code] = is_control(code)                                  ? ByteKind::control
+    kinds[code] = is_control(code)                                ? ByteKind::control
                   : is_lead_byte(static_cast<std::uint8_t>(code)) ? ByteKind::lead
-                                                                    : ByteKind::character;
+                                                                  : ByteKind::character;
   }
   return kinds;
 }();
 
-ByteKind kind_of(char byte) { return BYTE_KINDS[static_cast<std::uint8_t>(byte)]; }
+ByteKind kind_of(char byte) {
+  return BYTE_KINDS[static_cast<std::uint8_t>(byte)];
+}
 
 class TextWriter {
  public:

@@ -1,0 +1,18 @@
+// Screenshots: a frame as a 640 x 400 PNG of 8-bit RGB, one image pixel per plane pixel.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "host/frame/frame.hpp"
+
+namespace velumo {
+
+// Writes to a file the caller opened, so that an unwritable path is known before the run; the
+// file stays open. Returns a one-line error message, or nothing when the image was written.
+std::optional<std::string> write_png(std::FILE* file, const Frame& frame);
+
+std::optional<std::string> write_png(const std::string& path, const Frame& frame);
+
+}  // namespace velumo

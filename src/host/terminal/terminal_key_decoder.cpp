@@ -1,0 +1,408 @@
+#include "host/terminal/terminal_key_decoder.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "services/keyboard/keyboard.hpp"
+
+namespace velumo {
+namespace {
+
+using Key = KeyPress::Key;
+
+constexpr unsigned char ESC = 0x1B;
+
+// How far the decoder got at the front of the pending bytes.
+struct Step {
+  bool complete;         // false: the bytes so far begin something longer; wait for more
+  std::size_t consumed;  // when complete: bytes to take off the front (at least one)
+};
+constexpr Step INCOMPLETE{false, 0};
+
+unsigned char at(std::string_view bytes, std::size_t i) {
+  return static_cast<unsigned char>(bytes[i]);
+}
+
+KeyPress single(std::uint8_t byte, Key key, bool grph) {
+  KeyPress press;
+  press.bytes = {byte, 0};
+  press.length = 1;
+  press.key = key;
+  press.grph_held = grph;
+  return press;
+}
+
+KeyPress pair(std::uint8_t first, std::uint8_t second, Key key, bool grph, bool ctrl) {
+  KeyPress press;
+  press.bytes = {first, second};
+  press.length = 2;
+  press.key = key;
+  press.grph_held = grph;
+  press.ctrl_held = ctrl;
+  return press;
+}
+
+// A single byte as the machine's keyboard reports it. The terminal's DEL (127) is what most of
+// them send for the backspace key, so it is BS as much as 8 is.
+KeyPress from_single_byte(std::uint8_t byte, bool grph) {
+  switch (byte) {
+    case 13:
+      return single(13, Key::enter, grph);
+    case 9:
+      return single(9, Key::tab, grph);
+    case 8:
+    case 127:
+      return single(8, Key::back_space, grph);
+    case ESC:
+      return single(ESC, Key::escape, grph);
+    default:
+      return single(byte, Key::ordinary, grph);
+  }
+}
+
+struct Modifiers {
+  bool shift = false;
+  bool grph = false;  // Alt, and Meta where a terminal tells them apart
+  bool ctrl = false;
+};
+
+// xterm's modifier parameter: 1 plus the sum of Shift 1, Alt 2, Ctrl 4, Meta 8.
+std::optional<Modifiers> xterm_modifiers(int parameter) {
+  if (parameter < 1 || parameter > 16) return std::nullopt;
+  const int held = parameter - 1;
+  return Modifiers{(held & 1) != 0, (held & (2 | 8)) != 0, (held & 4) != 0};
+}
+
+// What a sequence names, before its modifiers are applied.
+struct Named {
+  enum class Kind : std::uint8_t { editing, function, character };
+  Kind kind;
+  std::uint8_t code;     // editing: the special key code; function: 0..9; character: its byte
+  bool shifted = false;  // a code that already means SHIFT with the function key
+};
+
+Named editing(std::uint8_t code) {
+  return {Named::Kind::editing, code};
+}
+Named function(int index, bool shifted = false) {
+  return {Named::Kind::function, static_cast<std::uint8_t>(index), shifted};
+}
+Named character(std::uint8_t byte) {
+  return {Named::Kind::character, byte};
+}
+
+// The machine gives a function key the same code whatever CTRL and GRPH do; the poll only
+// filters editing keys and a few characters by them, so they are passed on as flags.
+KeyPress press_of(Named named, Modifiers held, bool grph) {
+  grph = grph || held.grph;
+  switch (named.kind) {
+    case Named::Kind::editing:
+      return pair(0, named.code, Key::editing, grph, held.ctrl);
+    case Named::Kind::function: {
+      const std::uint8_t base =
+          held.shift || named.shifted ? SPECIAL_KEY_CODES::SHIFT_F1 : SPECIAL_KEY_CODES::F1;
+      return pair(0, static_cast<std::uint8_t>(base + named.code), Key::ordinary, grph, held.ctrl);
+    }
+    case Named::Kind::character: {
+      KeyPress press = from_single_byte(named.code, grph);
+      press.ctrl_held = held.ctrl;
+      return press;
+    }
+  }
+  return {};
+}
+
+// The numeric parameters of a key sequence: at most two, digits and ';' only. -1 where one is
+// left out. Anything else (private markers, intermediates, more parameters) is no key we know.
+std::optional<std::array<int, 2>> key_parameters(std::string_view text) {
+  std::array<int, 2> values{-1, -1};
+  std::size_t index = 0;
+  for (const char c : text) {
+    if (c == ';') {
+      if (++index == values.size()) return std::nullopt;
+    } else if (c >= '0' && c <= '9') {
+      if (values[index] > 999) return std::nullopt;
+      values[index] = (values[index] < 0 ? 0 : values[index] * 10) + (c - '0');
+    } else {
+      return std::nullopt;
+    }
+  }
+  return values;
+}
+
+// The keys that VT220-style terminals number, as in `ESC [ 2 ~`. The rxvt family and the linux
+// console send SHIFT + F3..F10 as keys of their own, above F12.
+std::optional<Named> numbered_key(int number) {
+  namespace codes = SPECIAL_KEY_CODES;
+  switch (number) {
+    case 1:
+    case 7:
+      return editing(codes::HOME_CLR);
+    case 2:
+      return editing(codes::INS);
+    case 3:
+      return editing(codes::DEL);
+    case 4:
+    case 8:
+      return editing(codes::HELP);
+    case 5:
+      return editing(codes::ROLL_DOWN);
+    case 6:
+      return editing(codes::ROLL_UP);
+    case 25:
+    case 26:
+      return function(number - 23, true);
+    case 28:
+    case 29:
+      return function(number - 24, true);
+    default:
+      break;
+  }
+  if (number >= 11 && number <= 15) return function(number - 11);
+  if (number >= 17 && number <= 21) return function(number - 12);
+  if (number >= 31 && number <= 34) return function(number - 25, true);
+  return std::nullopt;  // F11, F12 and the rest: keys the machine does not have
+}
+
+// Cursor keys, Home and End as both CSI and SS3 send them.
+std::optional<Named> cursor_key(unsigned char final) {
+  namespace codes = SPECIAL_KEY_CODES;
+  switch (final) {
+    case 'A':
+      return editing(codes::CURSOR_UP);
+    case 'B':
+      return editing(codes::CURSOR_DOWN);
+    case 'C':
+      return editing(codes::CURSOR_RIGHT);
+    case 'D':
+      return editing(codes::CURSOR_LEFT);
+    case 'H':
+      return editing(codes::HOME_CLR);
+    case 'F':
+      return editing(codes::HELP);
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S':
+      return function(final - 'P');
+    default:
+      return std::nullopt;
+  }
+}
+
+// rxvt marks modified keys by the final byte and lowers the letter of a modified cursor key.
+std::optional<Named> lowered_cursor_key(unsigned char final) {
+  if (final < 'a' || final > 'd') return std::nullopt;
+  return cursor_key(static_cast<unsigned char>(final - 'a' + 'A'));
+}
+
+// `ESC [ parameters final`.
+void interpret_csi(std::string_view parameters, unsigned char final, bool grph,
+                   std::vector<KeyPress>& out) {
+  const auto values = key_parameters(parameters);
+  if (!values) return;
+  const int number = (*values)[0] < 0 ? 1 : (*values)[0];
+  const bool modified = (*values)[1] >= 0;
+  std::optional<Modifiers> held = xterm_modifiers(modified ? (*values)[1] : 1);
+  if (!held) return;
+
+  std::optional<Named> named;
+  switch (final) {
+    case '~':
+      named = numbered_key(number);
+      break;
+    case '$':
+    case '^':
+    case '@':
+      if (modified) return;
+      held->shift = final != '^';
+      held->ctrl = final != '$';
+      named = numbered_key(number);
+      break;
+    case 'Z':  // SHIFT + TAB: the machine's TAB does not change with SHIFT
+      if (number == 1) named = character(9);
+      break;
+    default:
+      if (number != 1) return;
+      named = cursor_key(final);
+      if (!named && !modified && parameters.empty()) {
+        named = lowered_cursor_key(final);
+        held->shift = named.has_value();
+      }
+      break;
+  }
+  if (named) out.push_back(press_of(*named, *held, grph));
+}
+
+// `ESC O final`, with xterm's modifier between them in older versions.
+void interpret_ss3(std::string_view parameters, unsigned char final, bool grph,
+                   std::vector<KeyPress>& out) {
+  const auto values = key_parameters(parameters);
+  if (!values) return;
+  const int modifier = (*values)[1] >= 0 ? (*values)[1] : (*values)[0] >= 0 ? (*values)[0] : 1;
+  std::optional<Modifiers> held = xterm_modifiers(modifier);
+  if (!held) return;
+
+  std::optional<Named> named = cursor_key(final);
+  if (!named) {
+    named = lowered_cursor_key(final);
+    if (named) {
+      held->ctrl = true;
+    } else if (final == 'M') {
+      named = character(13);  // the keypad's Enter in application mode
+    } else if (final == 'X') {
+      named = character('=');
+    } else if (final >= 'j' && final <= 'y') {
+      named = character(static_cast<std::uint8_t>(final - 0x40));  // keypad * + , - . / 0..9
+    }
+  }
+  if (named) out.push_back(press_of(*named, *held, grph));
+}
+
+bool is_final_byte(unsigned char byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// `ESC [` and what follows. A byte that cannot be part of a sequence ends it unfinished: the
+// part before it is dropped and the byte is read afresh.
+Step decode_csi(std::string_view bytes, bool grph, std::vector<KeyPress>& out) {
+  if (bytes.size() < 3) return INCOMPLETE;
+  if (at(bytes, 2) == '[') {  // the linux console's F1..F5: ESC [ [ A..E
+    if (bytes.size() < 4) return INCOMPLETE;
+    const unsigned char final = at(bytes, 3);
+    if (!is_final_byte(final)) return {true, 3};
+    if (final >= 'A' && final <= 'E') out.push_back(press_of(function(final - 'A'), {}, grph));
+    return {true, 4};
+  }
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const unsigned char byte = at(bytes, i);
+    // rxvt ends SHIFT + editing key with '$', which is elsewhere an intermediate byte
+    if (is_final_byte(byte) || byte == '$') {
+      interpret_csi(bytes.substr(2, i - 2), byte, grph, out);
+      return {true, i + 1};
+    }
+    if (byte < 0x20 || byte > 0x3F) return {true, i};
+  }
+  return INCOMPLETE;
+}
+
+// `ESC O` and what follows.
+Step decode_ss3(std::string_view bytes, bool grph, std::vector<KeyPress>& out) {
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const unsigned char byte = at(bytes, i);
+    if (is_final_byte(byte)) {
+      interpret_ss3(bytes.substr(2, i - 2), byte, grph, out);
+      return {true, i + 1};
+    }
+    if (!(byte >= '0' && byte <= '9') && byte != ';') return {true, i};
+  }
+  return INCOMPLETE;
+}
+
+// The UTF-8 character at the front: its length, 0 when none can start there, or incomplete.
+// Overlong forms, surrogates and code points above U+10FFFF are no characters.
+Step utf8_character(std::string_view bytes) {
+  const unsigned char first = at(bytes, 0);
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;
+  if (first >= 0xC2 && first <= 0xDF) {
+    length = 2;
+  } else if (first >= 0xE0 && first <= 0xEF) {
+    length = 3;
+    if (first == 0xE0) low = 0xA0;
+    if (first == 0xED) high = 0x9F;
+  } else if (first >= 0xF0 && first <= 0xF4) {
+    length = 4;
+    if (first == 0xF0) low = 0x90;
+    if (first == 0xF4) high = 0x8F;
+  } else {
+    return {true, 0};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return INCOMPLETE;
+    const unsigned char byte = at(bytes, i);
+    if (byte < low || byte > high) return {true, 0};
+    low = 0x80;
+    high = 0xBF;
+  }
+  return {true, length};
+}
+
+Step decode_character(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,
+                      std::vector<KeyPress>& out) {
+  const unsigned char first = at(bytes, 0);
+  if (first < 0x80) {
+    out.push_back(from_single_byte(first, grph));
+    return {true, 1};
+  }
+  const Step character = utf8_character(bytes);
+  if (!character.complete) return character;
+  // Only the first byte of a broken character is dropped, so that a good character among the
+  // bytes that follow still counts.
+  if (character.consumed == 0) return {true, 1};
+  const ShiftJisEncoding encoded = to_shift_jis.convert(bytes.substr(0, character.consumed));
+  if (!encoded.unconvertible) {
+    const std::string& sjis = encoded.bytes;
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(sjis[i]); };
+    if (sjis.size() == 1) out.push_back(single(byte(0), Key::ordinary, grph));
+    if (sjis.size() == 2) out.push_back(pair(byte(0), byte(1), Key::ordinary, grph, false));
+  }
+  return {true, character.consumed};
+}
+
+// An ESC that starts no sequence is GRPH held with the key after it. Under that, a second ESC
+// is the ESC key itself, unless it starts a sequence: rxvt sends GRPH + cursor key that way.
+Step decode_at(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,
+               std::vector<KeyPress>& out) {
+  if (at(bytes, 0) != ESC) return decode_character(bytes, grph, to_shift_jis, out);
+  if (bytes.size() == 1) return INCOMPLETE;
+  if (at(bytes, 1) == '[') return decode_csi(bytes, grph, out);
+  if (at(bytes, 1) == 'O') return decode_ss3(bytes, grph, out);
+  if (grph) {
+    out.push_back(from_single_byte(ESC, true));
+    return {true, 1};
+  }
+  const Step held = decode_at(bytes.substr(1), true, to_shift_jis, out);
+  if (!held.complete) return held;
+  return {true, held.consumed + 1};
+}
+
+}  // namespace
+
+void TerminalKeyDecoder::decode_pending(std::vector<KeyPress>& out) {
+  while (!pending_.empty()) {
+    const Step step = decode_at(pending_, false, to_shift_jis_, out);
+    if (!step.complete) {
+      if (pending_.size() >= MAX_PENDING_BYTES) {
+        pending_.clear();
+        skipping_ = true;
+      }
+      return;
+    }
+    pending_.erase(0, step.consumed);
+  }
+}
+
+// One byte at a time, so that the pending part never holds more than one unfinished key.
+void TerminalKeyDecoder::feed(std::string_view bytes, std::vector<KeyPress>& out) {
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (skipping_) {
+      if (byte >= 0x20 && byte <= 0x3F) continue;
+      skipping_ = false;
+      if (is_final_byte(byte)) continue;
+    }
+    pending_.push_back(c);
+    decode_pending(out);
+  }
+}
+
+void TerminalKeyDecoder::flush(std::vector<KeyPress>& out) {
+  if (pending_ == "\x1b") out.push_back(from_single_byte(ESC, false));
+  if (pending_ == "\x1b\x1b") out.push_back(from_single_byte(ESC, true));
+  pending_.clear();
+  skipping_ = false;
+}
+
+}  // namespace velumo

@@ -1,0 +1,239 @@
+// Terminal bytes to key presses: characters, control bytes, escape sequences of the common
+// terminal families, and whatever arrives broken, split or endless.
+#include "host/terminal/terminal_key_decoder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace velumo {
+namespace {
+
+using Key = KeyPress::Key;
+
+KeyPress key(std::string_view bytes, Key kind = Key::ordinary) {
+  KeyPress press;
+  press.length = static_cast<std::uint8_t>(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    press.bytes[i] = static_cast<std::uint8_t>(bytes[i]);
+  }
+  press.key = kind;
+  return press;
+}
+KeyPress function_key(std::uint8_t code) {
+  return key(std::string{'\0', char(code)});
+}
+KeyPress editing(std::uint8_t code) {
+  return key(std::string{'\0', char(code)}, Key::editing);
+}
+KeyPress grph(KeyPress press) {
+  press.grph_held = true;
+  return press;
+}
+KeyPress ctrl(KeyPress press) {
+  press.ctrl_held = true;
+  return press;
+}
+
+const KeyPress ESCAPE = key("\x1B", Key::escape);
+const KeyPress ENTER = key("\r", Key::enter);
+const KeyPress TAB = key("\t", Key::tab);
+const KeyPress BACK_SPACE = key("\b", Key::back_space);
+const KeyPress X = key("x");
+
+std::string describe(const std::vector<KeyPress>& presses) {
+  std::string text;
+  for (const KeyPress& p : presses) {
+    char item[64];
+    std::snprintf(item, sizeof item, "[%02X%s%02X k%d%s%s] ", p.bytes[0], p.length == 2 ? " " : "/",
+                  p.bytes[1], static_cast<int>(p.key), p.grph_held ? " grph" : "",
+                  p.ctrl_held ? " ctrl" : "");
+    text += item;
+  }
+  return text.empty() ? "(none)" : text;
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  std::vector<KeyPress> presses;  // all of them, those that only the flush gives last
+  bool pending = false;           // something unfinished is left at the end of the bytes
+  std::size_t from_flush = 0;     // how many of the presses the flush gives
+};
+
+std::string repeated(std::string_view part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
+
+const std::string FLOOD = "\x1B[" + repeated("1;", 5000);
+
+const DecodeCase CASES[] = {
+    // characters
+    {"ascii", "aQ~ ", {key("a"), key("Q"), key("~"), key(" ")}},
+    {"hiragana_a", "\xE3\x81\x82", {key("\x82\xA0")}},
+    {"half_width_katakana_a", "\xEF\xBD\xB1", {key("\xB1")}},
+    {"mixed", "a\xE3\x81\x82\xEF\xBD\xB1z", {key("a"), key("\x82\xA0"), key("\xB1"), key("z")}},
+    {"emoji_has_no_code", "\xF0\x9F\x98\x80x", {X}},
+    {"stray_continuation_byte", "\x80x", {X}},
+    {"byte_ff", "\xFFx", {X}},
+    {"cut_short_character", "\xE3\x81x", {X}},
+    {"overlong_slash", "\xC0\xAFx", {X}},
+    {"surrogate", "\xED\xA0\x80x", {X}},
+    {"above_unicode", "\xF4\x90\x80\x80x", {X}},
+    {"bad_byte_before_a_good_character", "\xFE\xE3\x81\x82", {key("\x82\xA0")}},
+    {"character_cut_at_the_end", "\xE3\x81", {}, true},
+    // control bytes
+    {"return", "\r", {ENTER}},
+    {"tab", "\t", {TAB}},
+    {"back_space", "\b", {BACK_SPACE}},
+    {"delete_byte_is_back_space", "\x7F", {BACK_SPACE}},
+    {"ctrl_a", "\x01", {key("\x01")}},
+    {"ctrl_c", "\x03", {key("\x03")}},
+    {"ctrl_j", "\n", {key("\n")}},
+    {"ctrl_z", "\x1A", {key("\x1A")}},
+    {"ctrl_space", std::string(1, '\0'), {key(std::string(1, '\0'))}},
+    // ESC on its own only once the terminal has gone quiet
+    {"lone_escape", "\x1B", {ESCAPE}, true, 1},
+    {"key_then_lone_escape", "q\x1B", {key("q"), ESCAPE}, true, 1},
+    {"grph_escape_alone", "\x1B\x1B", {grph(ESCAPE)}, true, 1},
+    // GRPH (Alt) as ESC before the key
+    {"grph_letter", "\x1Bq", {grph(key("q"))}},
+    {"grph_double_byte", "\x1B\xE3\x81\x82", {grph(key("\x82\xA0"))}},
+    {"grph_return", "\x1B\r", {grph(ENTER)}},
+    {"grph_tab", "\x1B\t", {grph(TAB)}},
+    {"grph_back_space", "\x1B\x7F", {grph(BACK_SPACE)}},
+    {"grph_escape_then_key", "\x1B\x1Bx", {grph(ESCAPE), X}},
+    {"grph_cursor_rxvt", "\x1B\x1B[A", {grph(editing(72))}},
+    {"grph_bad_byte", "\x1B\xFFx", {X}},
+    // function keys
+    {"f1_to_f4_ss3",
+     "\x1BOP\x1BOQ\x1BOR\x1BOS",
+     {function_key(59), function_key(60), function_key(61), function_key(62)}},
+    {"f1_to_f5_vt220",
+     "\x1B[11~\x1B[12~\x1B[13~\x1B[14~\x1B[15~",
+     {function_key(59), function_key(60), function_key(61), function_key(62), function_key(63)}},
+    {"f6_to_f10",
+     "\x1B[17~\x1B[18~\x1B[19~\x1B[20~\x1B[21~",
+     {function_key(64), function_key(65), function_key(66), function_key(67), function_key(68)}},
+    {"f1_to_f5_linux",
+     "\x1B[[A\x1B[[B\x1B[[C\x1B[[D\x1B[[E",
+     {function_key(59), function_key(60), function_key(61), function_key(62), function_key(63)}},
+    {"shift_f1_to_f4_xterm",
+     "\x1B[1;2P\x1B[1;2Q\x1B[1;2R\x1B[1;2S",
+     {function_key(84), function_key(85), function_key(86), function_key(87)}},
+    {"shift_f1_old_xterm", "\x1BO2P", {function_key(84)}},
+    {"shift_f5_f6_f10_xterm",
+     "\x1B[15;2~\x1B[17;2~\x1B[21;2~",
+     {function_key(88), function_key(89), function_key(93)}},
+    {"shift_f3_to_f10_rxvt",
+     "\x1B[25~\x1B[26~\x1B[28~\x1B[29~\x1B[31~\x1B[32~\x1B[33~\x1B[34~",
+     {function_key(86), function_key(87), function_key(88), function_key(89), function_key(90),
+      function_key(91), function_key(92), function_key(93)}},
+    {"ctrl_f5_keeps_its_code", "\x1B[15;5~", {ctrl(function_key(63))}},
+    {"grph_f1", "\x1B\x1BOP", {grph(function_key(59))}},
+    // editing keys
+    {"cursor_keys_csi",
+     "\x1B[A\x1B[B\x1B[C\x1B[D",
+     {editing(72), editing(80), editing(77), editing(75)}},
+    {"cursor_keys_ss3",
+     "\x1BOA\x1BOB\x1BOC\x1BOD",
+     {editing(72), editing(80), editing(77), editing(75)}},
+    {"home_is_home_clr",
+     "\x1B[H\x1BOH\x1B[1~\x1B[7~",
+     {editing(71), editing(71), editing(71), editing(71)}},
+    {"end_is_help",
+     "\x1B[F\x1BOF\x1B[4~\x1B[8~",
+     {editing(79), editing(79), editing(79), editing(79)}},
+    {"insert_delete_page_keys",
+     "\x1B[2~\x1B[3~\x1B[5~\x1B[6~",
+     {editing(82), editing(83), editing(73), editing(81)}},
+    {"xterm_modifiers",
+     "\x1B[1;2A\x1B[1;3B\x1B[1;4C\x1B[1;5D\x1B[1;6H\x1B[1;7F\x1B[1;8A\x1B[1;9A",
+     {editing(72), grph(editing(80)), grph(editing(77)), ctrl(editing(75)), ctrl(editing(71)),
+      grph(ctrl(editing(79))), grph(ctrl(editing(72))), grph(editing(72))}},
+    {"xterm_modifiers_numbered",
+     "\x1B[3;5~\x1B[5;3~\x1B[2;2~",
+     {ctrl(editing(83)), grph(editing(73)), editing(82)}},
+    {"rxvt_modifiers",
+     "\x1B[2^\x1B[3$\x1B[5@\x1B[a\x1BOd",
+     {ctrl(editing(82)), editing(83), ctrl(editing(73)), editing(72), ctrl(editing(75))}},
+    {"shift_tab", "\x1B[Z", {TAB}},
+    {"keypad_application_mode",
+     "\x1BOM\x1BOp\x1BOy\x1BOj\x1BOX",
+     {ENTER, key("0"), key("9"), key("*"), key("=")}},
+    // sequences of keys the machine has not: swallowed whole
+    {"f11", "\x1B[23~x", {X}},
+    {"f12", "\x1B[24~x", {X}},
+    {"focus_report", "\x1B[I\x1B[Ox", {X}},
+    {"device_attributes", "\x1B[?1;2cx", {X}},
+    {"three_parameters", "\x1B[1;2;3Ax", {X}},
+    {"modifier_out_of_range", "\x1B[1;99Ax", {X}},
+    {"huge_number", "\x1B[99999999999~x", {X}},
+    {"intermediate_byte", "\x1B[1 qx", {X}},
+    {"unknown_ss3", "\x1BOZx", {X}},
+    {"unknown_linux", "\x1B[[Zx", {X}},
+    {"bracketed_paste", "\x1B[200~hi\x1B[201~", {key("h"), key("i")}},
+    // sequences broken off: the sequence is dropped, the byte that broke it counts
+    {"csi_broken_by_escape", "\x1B[1\x1Bq", {grph(key("q"))}},
+    {"csi_broken_by_control", "\x1B[\x03", {key("\x03")}},
+    {"ss3_broken_by_character", "\x1BO\xE3\x81\x82", {key("\x82\xA0")}},
+    {"csi_cut_at_the_end", "\x1B[1;5", {}, true},
+    {"ss3_cut_at_the_end", "\x1BO", {}, true},
+    {"grph_character_cut_at_the_end", "\x1B\xE3\x81", {}, true},
+    // a sequence without end neither leaks nor is kept
+    {"endless_sequence_then_its_final_byte", FLOOD + "Ax", {X}},
+    {"endless_sequence_then_a_key", FLOOD + "\r", {ENTER}},
+    {"endless_sequence_at_the_end", FLOOD, {}, true},
+};
+
+// Feeds the bytes in pieces of the given sizes (the last one repeating), then flushes.
+void check(const DecodeCase& c, const std::vector<std::size_t>& pieces, const std::string& how) {
+  TerminalKeyDecoder decoder;
+  std::vector<KeyPress> out;
+  std::string_view rest = c.bytes;
+  for (std::size_t i = 0; !rest.empty(); ++i) {
+    const std::size_t size = std::min(rest.size(), pieces[std::min(i, pieces.size() - 1)]);
+    decoder.feed(rest.substr(0, size), out);
+    rest.remove_prefix(size);
+  }
+  const std::vector<KeyPress> before(c.presses.begin(), c.presses.end() - c.from_flush);
+  EXPECT_EQ(describe(out), describe(before)) << c.name << ", " << how;
+  EXPECT_EQ(decoder.has_pending(), c.pending) << c.name << ", " << how;
+  decoder.flush(out);
+  EXPECT_EQ(describe(out), describe(c.presses)) << c.name << ", flushed, " << how;
+  EXPECT_FALSE(decoder.has_pending()) << c.name << ", " << how;
+}
+
+TEST(TerminalKeyDecoder, DecodesBytesHoweverTheyAreSplit) {
+  for (const DecodeCase& c : CASES) {
+    check(c, {c.bytes.size()}, "at once");
+    check(c, {1}, "byte by byte");
+    if (c.bytes.size() > 64) {
+      check(c, {7}, "in pieces of 7");
+      continue;
+    }
+    for (std::size_t split = 1; split < c.bytes.size(); ++split) {
+      check(c, {split, c.bytes.size()}, "split at " + std::to_string(split));
+    }
+  }
+}
+
+TEST(TerminalKeyDecoder, StartsAfreshAfterAFlush) {
+  const std::string unfinished[] = {"\x1B", "\x1B[1;", "\xE3\x81", "\x1B\xE3", FLOOD};
+  for (const std::string& bytes : unfinished) {
+    TerminalKeyDecoder decoder;
+    std::vector<KeyPress> out;
+    decoder.feed(bytes, out);
+    decoder.flush(out);
+    out.clear();
+    decoder.feed("Ax", out);
+    EXPECT_EQ(describe(out), describe({key("A"), X})) << "after " << bytes.size() << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace velumo
