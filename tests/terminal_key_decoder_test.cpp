@@ -199,6 +199,7 @@ void check(const DecodeCase& c, const std::vector<std::size_t>& pieces, const st
     const std::size_t size = std::min(rest.size(), pieces[std::min(i, pieces.size() - 1)]);
     decoder.feed(rest.substr(0, size), out);
     rest.remove_prefix(size);
+    ASSERT_LE(decoder.pending_bytes(), MAX_PENDING_BYTES) << c.name << ", " << how;
   }
   const std::vector<KeyPress> before(c.presses.begin(), c.presses.end() - c.from_flush);
   EXPECT_EQ(describe(out), describe(before)) << c.name << ", " << how;

@@ -3,15 +3,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
 namespace velumo {
 
 RawTerminal::RawTerminal(int fd) : fd_(fd) {
   if (!isatty(fd) || tcgetattr(fd, &saved_) != 0) return;
   termios raw = saved_;
-  // BRKINT too: a line break would otherwise raise SIGINT even with ISIG off. ISTRIP would cut
-  // UTF-8 to seven bits, IGNCR would swallow RETURN.
+  // BRKINT too: a BREAK on the line would otherwise raise SIGINT even with ISIG off. ISTRIP
+  // would cut UTF-8 to seven bits, IGNCR would swallow RETURN.
   raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   raw.c_lflag &= ~(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
   // Reads return at once with what is there; waiting is done with poll.
@@ -34,7 +36,7 @@ int read_waiting_input(int fd, int timeout_ms, std::span<char> buffer) {
   if (ready < 0) return errno == EINTR ? 0 : -1;
   if (ready == 0) return 0;
   if ((watched.revents & POLLIN) == 0) return -1;  // hung up or broken, nothing left to read
-  const ssize_t count = read(fd, buffer.data(), buffer.size());
+  const ssize_t count = read(fd, buffer.data(), std::min<std::size_t>(buffer.size(), INT_MAX));
   if (count > 0) return static_cast<int>(count);
   if (count < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
   return -1;

@@ -36,6 +36,8 @@ class TerminalKeyDecoder {
 
   // True while part of a character or sequence is waiting for more bytes.
   bool has_pending() const { return !pending_.empty() || skipping_; }
+  // What is kept of it: never more than MAX_PENDING_BYTES, whatever the terminal sends.
+  std::size_t pending_bytes() const { return pending_.size(); }
 
   // For when no byte came within ESCAPE_TIMEOUT_MS: a lone ESC becomes the ESC key, anything
   // else unfinished is given up.
