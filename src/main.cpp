@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "display/display_program.hpp"
 #include "host/cost_model.hpp"
+#include "host/glyphs/font.hpp"
 #include "host/host_platform.hpp"
 #include "host/none_frontend.hpp"
 #include "host/options.hpp"
@@ -69,6 +71,12 @@ int main(int argc, char** argv) {
   std::string error;
   OutputFiles outputs;
   if (!outputs.open(options, error)) return usage_error(error);
+  std::optional<Font> font_file;
+  if (!options.font_file.empty()) {
+    font_file = load_hex_font(options.font_file, error);
+    if (!font_file) return usage_error(error);
+  }
+  const Font& font = font_file ? *font_file : Font::builtin();
 
   const bool input_redirected = is_redirected(STDIN_FILENO);
   const bool output_redirected = is_redirected(STDOUT_FILENO);
@@ -97,7 +105,7 @@ int main(int argc, char** argv) {
   const ProgramEnd end = run_program(machine, run_display_program);
 
   // What the user saw last, before the console is given back.
-  const bool written = outputs.write(machine, platform.now_ns(), error);
+  const bool written = outputs.write(machine, font, platform.now_ns(), error);
   restore_console(machine);
   frontend->finish(machine.screen);
   const bool text_stays_visible = frontend->leaves_text_visible();

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/frame/frame.hpp"
+#include "host/frame/png_file.hpp"
 #include "host/state_dump.hpp"
 
 namespace velumo {
@@ -35,9 +37,19 @@ bool OutputFiles::open(const Options& options, std::string& error) {
   return true;
 }
 
-bool OutputFiles::write(const Machine& machine, std::uint64_t timeline_ns, std::string& error) {
-  (void)timeline_ns;
+bool OutputFiles::write(const Machine& machine, const Font& font, std::uint64_t timeline_ns,
+                        std::string& error) {
   bool ok = true;
+  if (screenshot_) {
+    Frame frame;
+    compose_frame(machine.screen, font, timeline_ns, frame);
+    std::optional<std::string> failed = write_png(screenshot_.get(), frame);
+    if (std::fclose(screenshot_.release()) != 0 && !failed) failed = std::strerror(errno);
+    if (failed) {
+      error = "cannot write the screenshot '" + screenshot_path_ + "': " + *failed;
+      ok = false;
+    }
+  }
   if (dump_) {
     const std::string dump = state_dump(machine);
     if (std::fwrite(dump.data(), 1, dump.size(), dump_.get()) != dump.size() ||

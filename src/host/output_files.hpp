@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "host/glyphs/font.hpp"
 #include "host/options.hpp"
 #include "services/runtime/machine.hpp"
 
@@ -16,7 +17,8 @@ class OutputFiles {
   // Opens (creates) each file asked for; false with a one-line message when one cannot be.
   bool open(const Options& options, std::string& error);
   // Writes what the screen shows now; false with a message when a write fails.
-  bool write(const Machine& machine, std::uint64_t timeline_ns, std::string& error);
+  bool write(const Machine& machine, const Font& font, std::uint64_t timeline_ns,
+             std::string& error);
 
  private:
   struct Closer {
