@@ -178,8 +178,8 @@ TEST(BuiltinGlyphs, PairsWithoutACharacterShowAHollowBox) {
     const GlyphCell& right = Font::builtin().right_half(c.lead, c.trail);
     EXPECT_TRUE(is_hollow_box({left, right})) << picture(left) << picture(right);
   }
-  EXPECT_FALSE(
-      is_hollow_box(Font::builtin().left_half(0x82, 0xA0), Font::builtin().right_half(0x82, 0xA0)));
+  EXPECT_FALSE(is_hollow_box(
+      {Font::builtin().left_half(0x82, 0xA0), Font::builtin().right_half(0x82, 0xA0)}));
 }
 
 // The machine's names of the control codes 0x01..0x1B, first letter upper left.
@@ -327,7 +327,7 @@ TEST_F(FontFile, TheFontsOwnFileLoadsLikeTheBuiltInGlyphs) {
         << code;
   }
   const std::pair<std::uint8_t, std::uint8_t> pairs[] = {{0x82, 0xA0}, {0x85, 0x40}, {0xFC, 0x4B}};
-  for (const auto [lead, trail] : pairs) {
+  for (const auto& [lead, trail] : pairs) {
     EXPECT_EQ(font->left_half(lead, trail), Font::builtin().left_half(lead, trail));
     EXPECT_EQ(font->right_half(lead, trail), Font::builtin().right_half(lead, trail));
   }

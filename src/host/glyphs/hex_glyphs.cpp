@@ -24,9 +24,9 @@ bool all_hex(std::string_view digits) {
 
 std::vector<bool> wanted_code_points(const CodePointMap& map) {
   std::vector<bool> wanted(0x110000);
-  for (const char32_t c : map.single) wanted[c] = c != 0;
-  for (const char32_t c : map.double_byte) wanted[c] = c != 0;
-  wanted[0] = false;
+  for (const char32_t c : map.single) wanted[c] = true;
+  for (const char32_t c : map.double_byte) wanted[c] = true;
+  wanted[0] = false;  // no character: nothing to look up
   return wanted;
 }
 
@@ -38,7 +38,9 @@ std::string parse_hex_glyphs(std::string_view text, const std::vector<bool>& wan
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++line_number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.remove_suffix(1);
+    }
     if (line.empty()) continue;
 
     const auto colon = line.find(':');

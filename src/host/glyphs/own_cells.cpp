@@ -1,112 +1,93 @@
 #include "host/glyphs/own_cells.hpp"
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace velumo {
 
 namespace {
 
-// Capitals and digits of 5 x 6 dots. The pair of a cell overlaps by two columns, which leaves the
-// diagonal step readable while every letter keeps five columns.
-constexpr int LETTER_WIDTH = 5;
-constexpr int LETTER_HEIGHT = 6;
-constexpr int FIRST_TOP = 1, FIRST_LEFT = 0;
-constexpr int SECOND_TOP = 8, SECOND_LEFT = 3;
-
-struct Letter {
-  char name;
-  std::string_view rows[LETTER_HEIGHT];
-};
-
-constexpr Letter LETTERS[] = {
-    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#"}},
-    {'B', {"####.", "#...#", "####.", "#...#", "#...#", "####."}},
-    {'C', {".####", "#....", "#....", "#....", "#....", ".####"}},
-    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "####."}},
-    {'E', {"#####", "#....", "####.", "#....", "#....", "#####"}},
-    {'F', {"#####", "#....", "####.", "#....", "#....", "#...."}},
-    {'H', {"#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", ".###."}},
-    {'K', {"#...#", "#..#.", "###..", "#..#.", "#...#", "#...#"}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'M', {"#...#", "##.##", "#.#.#", "#...#", "#...#", "#...#"}},
-    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#"}},
-    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'Q', {".###.", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
-    {'R', {"####.", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'S', {".####", "#....", ".###.", "....#", "....#", "####."}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'X', {"#...#", ".#.#.", "..#..", "..#..", ".#.#.", "#...#"}},
-    {'1', {"..#..", ".##..", "..#..", "..#..", "..#..", ".###."}},
-    {'2', {".###.", "#...#", "...#.", "..#..", ".#...", "#####"}},
-    {'3', {"####.", "....#", ".###.", "....#", "....#", "####."}},
-    {'4', {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#."}},
-};
-
 // The machine's names for the control codes 0x01..0x1B, as its cells show them.
 constexpr std::string_view CONTROL_PAIRS[27] = {
     "SH", "SX", "EX", "ET", "EQ", "AK", "BL", "BS", "HT", "LF", "HM", "CL", "CR", "SO",
     "SI", "DE", "D1", "D2", "D3", "D4", "NK", "SN", "EB", "CN", "EM", "SB", "EC"};
 
-// 円年月日時分秒 in eight columns. Each keeps the strokes that tell it apart; the two-part 時 and
-// 秒 give their left part three columns.
-constexpr std::string_view KANJI[7][GLYPH_HEIGHT] = {
-    // 円
-    {"........", "........", "#######.", "#..#..#.", "#..#..#.", "#..#..#.", "#..#..#.", "#######.",
-     "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#.....#.", "#....##.", "........",
-     "........"},
-    // 年
-    {"........", "........", "..#.....", ".######.", "#...#...", "....#...", ".#####..", ".#..#...",
-     ".#..#...", "########", "....#...", "....#...", "....#...", "....#...", "........",
-     "........"},
-    // 月
-    {"........", "........", ".#####..", ".#...#..", ".#...#..", ".#####..", ".#...#..", ".#...#..",
-     ".#####..", ".#...#..", ".#...#..", "#....#..", "#....#..", "#...##..", "........",
-     "........"},
-    // 日
-    {"........", "........", ".#####..", ".#...#..", ".#...#..", ".#...#..", ".#...#..", ".#####..",
-     ".#...#..", ".#...#..", ".#...#..", ".#...#..", ".#####..", "........", "........",
-     "........"},
-    // 時
-    {"........", "........", ".....#..", "###.###.", "#.#..#..", "#.#.####", "#.#.....", "###...#.",
-     "#.#.####", "#.#...#.", "#.#.#.#.", "###...#.", ".....##.", "........", "........",
-     "........"},
-    // 分
-    {"........", "........", "..#..#..", "..#..#..", ".#....#.", ".#....#.", "#......#", ".######.",
-     "...#..#.", "...#..#.", "...#..#.", "..#...#.", ".#...##.", "........", "........",
-     "........"},
-    // 秒
-    {"........", "........", "..##.#..", "##...#..", ".#..#.#.", "####.#..", ".#...#..", "###...#.",
-     "#.#..#..", ".#..#...", ".#.#....", ".##.....", "........", "........", "........",
-     "........"},
+// Capitals and digits of 5 x 6 dots, drawn for these cells. The two letters of a cell overlap by
+// two columns, which keeps the diagonal step readable while every letter keeps five columns.
+constexpr int LETTER_WIDTH = 5;
+constexpr int LETTER_HEIGHT = 6;
+constexpr int FIRST_TOP = 1, FIRST_LEFT = 0;
+constexpr int SECOND_TOP = 8, SECOND_LEFT = 3;
+
+// clang-format off
+constexpr std::string_view LETTER_NAMES[2] = {"ABCDEFHIKLM", "NOQRSTX1234"};
+constexpr std::string_view LETTER_SHEETS[2][LETTER_HEIGHT] = {
+    {// A     B     C     D     E     F     H     I     K     L     M
+     ".###. ####. .#### ####. ##### ##### #...# .###. #...# #.... #...#",
+     "#...# #...# #.... #...# #.... #.... #...# ..#.. #..#. #.... ##.##",
+     "#...# ####. #.... #...# ####. ####. ##### ..#.. ###.. #.... #.#.#",
+     "##### #...# #.... #...# #.... #.... #...# ..#.. #..#. #.... #...#",
+     "#...# #...# #.... #...# #.... #.... #...# ..#.. #...# #.... #...#",
+     "#...# ####. .#### ####. ##### #.... #...# .###. #...# ##### #...#"},
+    {// N     O     Q     R     S     T     X     1     2     3     4
+     "#...# .###. .###. ####. .#### ##### #...# ..#.. .###. ####. ...#.",
+     "##..# #...# #...# #...# #.... ..#.. .#.#. .##.. #...# ....# ..##.",
+     "#.#.# #...# #...# ####. .###. ..#.. ..#.. ..#.. ...#. .###. .#.#.",
+     "#..## #...# #.#.# #.#.. ....# ..#.. ..#.. ..#.. ..#.. ....# #..#.",
+     "#...# #...# #..#. #..#. ....# ..#.. .#.#. ..#.. .#... ....# #####",
+     "#...# .###. .##.# #...# ####. ..#.. #...# .###. ##### ####. ...#."},
 };
 
-constexpr const Letter& letter(char name) {
-  for (const Letter& l : LETTERS) {
-    if (l.name == name) return l;
+// 円年月日時分秒 in eight columns. Each keeps the strokes that tell it apart; 時 and 秒 give their
+// left-hand component three or four columns.
+constexpr std::string_view KANJI_SHEET[GLYPH_HEIGHT] = {
+    // 円       年       月       日       時       分       秒
+    "........ ........ ........ ........ ........ ........ ........",
+    "........ ........ ........ ........ ........ ........ ........",
+    "#######. ..#..... .#####.. .#####.. .....#.. ..#..#.. ..##.#..",
+    "#..#..#. .######. .#...#.. .#...#.. ###.###. ..#..#.. ##...#..",
+    "#..#..#. #...#... .#...#.. .#...#.. #.#..#.. .#....#. .#..#.#.",
+    "#..#..#. ....#... .#####.. .#...#.. #.#.#### .#....#. ####.#..",
+    "#..#..#. .#####.. .#...#.. .#...#.. #.#..... #......# .#...#..",
+    "#######. .#..#... .#...#.. .#####.. ###...#. .######. ###...#.",
+    "#.....#. .#..#... .#####.. .#...#.. #.#.#### ...#..#. #.#..#..",
+    "#.....#. ######## .#...#.. .#...#.. #.#...#. ...#..#. .#..#...",
+    "#.....#. ....#... .#...#.. .#...#.. #.#.#.#. ...#..#. .#.#....",
+    "#.....#. ....#... #....#.. .#...#.. ###...#. ..#...#. .##.....",
+    "#.....#. ....#... #....#.. .#####.. .....##. .#...##. ........",
+    "#....##. ....#... #...##.. ........ ........ ........ ........",
+    "........ ........ ........ ........ ........ ........ ........",
+    "........ ........ ........ ........ ........ ........ ........",
+};
+// clang-format on
+
+// The cells are made while the program is compiled, so a throw here (a letter missing from the
+// sheets, a drawing of the wrong size) stops the build instead of drawing garbage.
+
+// Lays the picture at column `first` of a sheet's rows over the cell, at (top, left).
+template <std::size_t height>
+constexpr void draw(GlyphCell& cell, const std::string_view (&sheet)[height], std::size_t first,
+                    std::size_t width, int top, int left) {
+  for (std::size_t y = 0; y < height; ++y) {
+    if (sheet[y].size() < first + width) throw "a row of a sheet is too short";
+    for (std::size_t x = 0; x < width; ++x) {
+      if (sheet[y][first + x] == '#') {
+        cell[top + y] |= static_cast<std::uint8_t>(0x80u >> (left + x));
+      }
+    }
   }
-  throw "no such letter";  // reached only while the table is built, so it stops the build
 }
 
 constexpr void draw_letter(GlyphCell& cell, char name, int top, int left) {
-  const Letter& l = letter(name);
-  for (int y = 0; y < LETTER_HEIGHT; ++y) {
-    if (l.rows[y].size() != LETTER_WIDTH) throw "a row of the letter is not five dots wide";
-    for (int x = 0; x < LETTER_WIDTH; ++x) {
-      if (l.rows[y][x] == '#') cell[top + y] |= static_cast<std::uint8_t>(0x80 >> (left + x));
+  for (int s = 0; s < 2; ++s) {
+    const std::size_t at = LETTER_NAMES[s].find(name);
+    if (at != std::string_view::npos) {
+      draw(cell, LETTER_SHEETS[s], at * (LETTER_WIDTH + 1), LETTER_WIDTH, top, left);
+      return;
     }
   }
-}
-
-constexpr GlyphCell art_cell(const std::string_view (&rows)[GLYPH_HEIGHT]) {
-  GlyphCell cell{};
-  for (int y = 0; y < GLYPH_HEIGHT; ++y) {
-    if (rows[y].size() != GLYPH_WIDTH) throw "a row of the drawing is not eight dots wide";
-    for (int x = 0; x < GLYPH_WIDTH; ++x) {
-      if (rows[y][x] == '#') cell[y] |= static_cast<std::uint8_t>(0x80 >> x);
-    }
-  }
-  return cell;
+  throw "no such letter";
 }
 
 struct OwnCells {
@@ -120,7 +101,9 @@ constexpr OwnCells make_own_cells() {
     draw_letter(cells.control[i], CONTROL_PAIRS[i][0], FIRST_TOP, FIRST_LEFT);
     draw_letter(cells.control[i], CONTROL_PAIRS[i][1], SECOND_TOP, SECOND_LEFT);
   }
-  for (int i = 0; i < 7; ++i) cells.kanji[i] = art_cell(KANJI[i]);
+  for (int i = 0; i < 7; ++i) {
+    draw(cells.kanji[i], KANJI_SHEET, i * (GLYPH_WIDTH + 1), GLYPH_WIDTH, 0, 0);
+  }
   return cells;
 }
 
