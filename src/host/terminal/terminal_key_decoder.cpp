@@ -301,32 +301,10 @@ Step decode_ss3(std::string_view bytes, bool grph, std::vector<KeyPress>& out) {
 }
 
 // The UTF-8 character at the front: its length, 0 when none can start there, or incomplete.
-// Overlong forms, surrogates and code points above U+10FFFF are no characters.
 Step utf8_character(std::string_view bytes) {
-  const unsigned char first = at(bytes, 0);
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;
-  if (first >= 0xC2 && first <= 0xDF) {
-    length = 2;
-  } else if (first >= 0xE0 && first <= 0xEF) {
-    length = 3;
-    if (first == 0xE0) low = 0xA0;
-    if (first == 0xED) high = 0x9F;
-  } else if (first >= 0xF0 && first <= 0xF4) {
-    length = 4;
-    if (first == 0xF0) low = 0x90;
-    if (first == 0xF4) high = 0x8F;
-  } else {
-    return {true, 0};
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == bytes.size()) return INCOMPLETE;
-    const unsigned char byte = at(bytes, i);
-    if (byte < low || byte > high) return {true, 0};
-    low = 0x80;
-    high = 0xBF;
-  }
-  return {true, length};
+  const Utf8Front front = utf8_front(bytes);
+  if (front.incomplete) return INCOMPLETE;
+  return {true, front.length};
 }
 
 Step decode_character(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,

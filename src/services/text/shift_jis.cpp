@@ -14,18 +14,16 @@ const iconv_t NO_DESCRIPTOR = reinterpret_cast<iconv_t>(-1);
 constexpr std::size_t ICONV_FAILED = static_cast<std::size_t>(-1);
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";  // U+FFFD
 
-bool is_continuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
+}  // namespace
 
-// The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0 when there is none.
-// The second byte's narrower ranges are what shut out overlong forms, surrogates and code points
-// above U+10FFFF.
-std::size_t utf8_sequence_length(std::string_view bytes) {
+Utf8Front utf8_front(std::string_view bytes) {
+  if (bytes.empty()) return {0, true};
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   const unsigned char first = byte(0);
-  if (first < 0x80) return 1;
+  if (first < 0x80) return {1, false};
   std::size_t length = 0;
+  // The second byte's narrower ranges are what shut out overlong forms, surrogates and code
+  // points above U+10FFFF.
   unsigned char low = 0x80, high = 0xBF;
   if (first >= 0xC2 && first <= 0xDF) {
     length = 2;
@@ -38,14 +36,20 @@ std::size_t utf8_sequence_length(std::string_view bytes) {
     if (first == 0xF0) low = 0x90;
     if (first == 0xF4) high = 0x8F;
   } else {
-    return 0;
+    return {0, false};
   }
-  if (bytes.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i) {
-    if (!is_continuation(byte(i))) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) return {0, true};
+    if (byte(i) < low || byte(i) > high) return {0, false};
+    low = 0x80;
+    high = 0xBF;
   }
-  return length;
+  return {length, false};
 }
+
+namespace {
+
+std::size_t utf8_sequence_length(std::string_view bytes) { return utf8_front(bytes).length; }
 
 char32_t decode_utf8(std::string_view bytes) {
   const std::size_t length = utf8_sequence_length(bytes);

@@ -17,6 +17,14 @@ namespace velumo {
 // U+10FFFF.
 bool is_valid_utf8(std::string_view bytes);
 
+// What stands at the front of `bytes`: a whole UTF-8 character (length > 0), the start of one
+// that is cut short (incomplete), or no character at all (length 0, not incomplete).
+struct Utf8Front {
+  std::size_t length = 0;
+  bool incomplete = false;
+};
+Utf8Front utf8_front(std::string_view bytes);
+
 // The UTF-8 form of one code point (at most U+10FFFF, not a surrogate).
 std::string utf8_of(char32_t code_point);
 
