@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct UsageError {
 };
 
 using CommandLine = std::variant<Options, UsageError>;
+
+// A file name from the command line as an error line shows it: every byte that could break the
+// line or drive the terminal becomes '?', and a very long name keeps only its end, where the
+// file's own name is.
+std::string file_name_for_message(std::string_view name);
 
 // `arguments` are those after the program's name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

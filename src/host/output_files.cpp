@@ -12,7 +12,9 @@ namespace velumo {
 namespace {
 
 std::string cannot(const char* what, const std::string& path) {
-  return std::string("cannot write ") + what + " '" + path + "': " + std::strerror(errno);
+  const int cause = errno;  // before anything else can change it
+  return std::string("cannot write ") + what + " '" + file_name_for_message(path) +
+         "': " + std::strerror(cause);
 }
 
 }  // namespace
@@ -46,7 +48,8 @@ bool OutputFiles::write(const Machine& machine, const Font& font, std::uint64_t 
     std::optional<std::string> failed = write_png(screenshot_.get(), frame);
     if (std::fclose(screenshot_.release()) != 0 && !failed) failed = std::strerror(errno);
     if (failed) {
-      error = "cannot write the screenshot '" + screenshot_path_ + "': " + *failed;
+      error = "cannot write the screenshot '" + file_name_for_message(screenshot_path_) +
+              "': " + *failed;
       ok = false;
     }
   }

@@ -7,4 +7,10 @@ namespace velumo {
 // devices count as the console (a program started from a desktop launcher gets /dev/null).
 bool is_redirected(int fd);
 
+// Opens /dev/null on each of the three standard handles that is closed, before the program opens
+// any file: a file would otherwise take the free number, and what is meant for standard output
+// (the report) would land in it. A closed handle and /dev/null both count as the console, so
+// nothing else changes.
+void open_closed_standard_handles();
+
 }  // namespace velumo

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <stdexcept>
 
 namespace velumo::testing {
@@ -24,26 +25,85 @@ void make_pipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
+// Connects one of the child's standard handles as asked, between fork and exec.
+void connect_handle(Handle handle, int pipe_end, int null_fd, int target) {
+  switch (handle) {
+    case Handle::pipe:
+    case Handle::broken_pipe:
+      dup2(pipe_end, target);
+      break;
+    case Handle::null_device:
+      dup2(null_fd, target);
+      break;
+    case Handle::closed:
+      close(target);
+      break;
+  }
+}
+
+// The environment for a child, made before the fork: a child of a process with other threads
+// may only call what is safe after fork until it execs.
+std::vector<std::string> child_environment(const RunOptions& options) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; *entry; ++entry) entries.emplace_back(*entry);
+  for (const auto& [name, value] : options.environment) {
+    std::erase_if(entries, [&](const std::string& e) { return e.starts_with(name + "="); });
+    if (value) entries.push_back(name + "=" + *value);
+  }
+  return entries;
+}
+
+// The program's path as execve needs it: a name without a slash is looked up on PATH.
+std::string program_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "/usr/bin:/bin";
+  while (!folders.empty()) {
+    const std::size_t end = folders.find(':');
+    const std::string folder(folders.substr(0, end));
+    folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
+    const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return name;
+}
+
 }  // namespace
 
 ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOptions& options) {
+  std::vector<std::string> command{VELUMO_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return run_command(command, options);
+}
+
+ProgramRun run_command(const std::vector<std::string>& command, const RunOptions& options) {
   int in[2], out[2], err[2];
   make_pipe(in);
   make_pipe(out);
   make_pipe(err);
-  std::vector<std::string> argv_strings{VELUMO_BINARY};
-  argv_strings.insert(argv_strings.end(), arguments.begin(), arguments.end());
+  // A reader gone before the fork is gone for the child too: its first write fails.
+  if (options.output_handle == Handle::broken_pipe) close(out[0]);
+  if (options.error_handle == Handle::broken_pipe) close(err[0]);
+  // A child that ended before taking its input must fail the write, not end the tests.
+  signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> argv_strings = command;
+  argv_strings[0] = program_path(command[0]);
   std::vector<char*> argv;
   for (auto& a : argv_strings) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> environment_strings = child_environment(options);
+  std::vector<char*> envp;
+  for (auto& e : environment_strings) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   const pid_t child = fork();
   if (child == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(options.input_handle == Handle::pipe ? in[0] : null_fd, STDIN_FILENO);
-    dup2(options.output_handle == Handle::pipe ? out[1] : null_fd, STDOUT_FILENO);
-    dup2(err[1], STDERR_FILENO);
-    execv(argv[0], argv.data());
+    signal(SIGPIPE, SIG_DFL);  // as a shell would start it; an ignored signal stays so in exec
+    const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    connect_handle(options.input_handle, in[0], null_fd, STDIN_FILENO);
+    connect_handle(options.output_handle, out[1], null_fd, STDOUT_FILENO);
+    connect_handle(options.error_handle, err[1], null_fd, STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
   close(in[0]);
@@ -63,10 +123,15 @@ ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOption
   ProgramRun run;
   const auto start = Clock::now();
   auto pending_signals = options.signals;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  int open_streams = 2;
+  pollfd fds[2] = {{options.output_handle == Handle::broken_pipe ? -1 : out[0], POLLIN, 0},
+                   {options.error_handle == Handle::broken_pipe ? -1 : err[0], POLLIN, 0}};
+  int open_streams = (fds[0].fd >= 0) + (fds[1].fd >= 0);
   bool killed = false;
-  while (open_streams > 0) {
+  bool reaped = false;
+  int status = 0;
+  // Until both streams have ended and the child is gone; a child that closed its handles but
+  // does not end is still bounded by the time limit.
+  while (!reaped) {
     const auto elapsed_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
     for (auto it = pending_signals.begin(); it != pending_signals.end();) {
@@ -80,6 +145,11 @@ ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOption
     if (!killed && elapsed_ms > options.time_limit_seconds * 1000L) {
       kill(child, SIGKILL);
       killed = true;
+    }
+    if (open_streams == 0) {
+      reaped = waitpid(child, &status, WNOHANG) == child;
+      if (!reaped) poll(nullptr, 0, 10);
+      continue;
     }
     if (poll(fds, 2, 20) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
@@ -95,8 +165,6 @@ ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOption
       }
     }
   }
-  int status = 0;
-  waitpid(child, &status, 0);
   if (options.hold_input_open) close(in[1]);
   if (WIFEXITED(status) && !killed) run.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);

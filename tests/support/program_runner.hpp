@@ -2,13 +2,19 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace velumo::testing {
 
 // What a standard handle is connected to.
-enum class Handle { pipe, null_device };
+enum class Handle {
+  pipe,
+  null_device,
+  closed,       // not open at all, as after `>&-`
+  broken_pipe,  // output only: a pipe whose reader is gone before the program starts
+};
 
 struct ProgramRun {
   int exit_code = -1;  // -1: killed by a signal or by the time limit
@@ -22,12 +28,17 @@ struct RunOptions {
   Handle input_handle = Handle::pipe;
   bool hold_input_open = false;  // keep the pipe open after the input, until the end
   Handle output_handle = Handle::pipe;
+  Handle error_handle = Handle::pipe;
   int time_limit_seconds = 60;
   // Signals sent while it runs: (milliseconds after the start, signal number).
   std::vector<std::pair<int, int>> signals;
+  // Changes to the environment it gets: a variable set to a value, or removed when there is none.
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
 };
 
 ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOptions& options = {});
+// Any program, found on PATH when its name has no slash; 127 when it cannot be started.
+ProgramRun run_command(const std::vector<std::string>& command, const RunOptions& options = {});
 
 // A folder of its own for one test's output files, removed with it.
 class ScratchFolder {

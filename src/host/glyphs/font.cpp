@@ -7,6 +7,7 @@
 #include "host/glyphs/builtin_font.hpp"
 #include "host/glyphs/code_points.hpp"
 #include "host/glyphs/hex_glyphs.hpp"
+#include "host/options.hpp"
 
 namespace velumo {
 
@@ -15,7 +16,8 @@ namespace {
 bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    error = "cannot open font file " + path + ": " + std::strerror(errno);
+    const int cause = errno;  // before anything else can change it
+    error = "cannot open font file " + file_name_for_message(path) + ": " + std::strerror(cause);
     return false;
   }
   char block[65536];
@@ -25,7 +27,7 @@ bool read_whole_file(const std::string& path, std::string& text, std::string& er
   const int cause = errno;
   std::fclose(file);
   if (failed) {
-    error = "cannot read font file " + path + ": " + std::strerror(cause);
+    error = "cannot read font file " + file_name_for_message(path) + ": " + std::strerror(cause);
     return false;
   }
   return true;
@@ -46,11 +48,12 @@ std::optional<Font> load_hex_font(const std::string& path, std::string& error) {
   const std::string problem =
       parse_hex_glyphs(text, wanted_code_points(BUILTIN_CODE_POINTS), glyphs);
   if (!problem.empty()) {
-    error = "font file " + path + ": " + problem;
+    error = "font file " + file_name_for_message(path) + ": " + problem;
     return std::nullopt;
   }
   if (glyphs.empty()) {
-    error = "font file " + path + " has no glyph for any character of the text screen";
+    error = "font file " + file_name_for_message(path) +
+            " has no glyph for any character of the text screen";
     return std::nullopt;
   }
   auto cells =
