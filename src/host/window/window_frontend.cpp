@@ -1,0 +1,386 @@
+#include "host/window/window_frontend.hpp"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/frame/frame.hpp"
+#include "host/window/display_watch.hpp"
+#include "host/window/screenshot_folder.hpp"
+#include "host/window/window_bell.hpp"
+#include "host/window/window_keys.hpp"
+#include "host/window/window_layout.hpp"
+
+namespace velumo {
+
+namespace {
+
+constexpr char TITLE[] = "velumo";
+// At full speed the timeline ticks far more often than anyone types; looking at the window's
+// events more often than this only costs time.
+constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
+constexpr unsigned GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+
+bool display_named() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Settings that must be made before the video system starts.
+void prepare_video() {
+  // SIGINT is no break for this program and SIGTERM ends it through the host's own handlers;
+  // SDL's would turn both into a quit event.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Left to the compositor, a window is presented without tearing.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // A display program in full screen stays there when the focus goes to another screen.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Where the system leaves it to the program, an input method still shows what it composes.
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  // Drawn by the processor, the window goes straight to the display server, not through a GL
+  // that the processor would draw as well.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
+bool start_video(std::string& error) {
+  prepare_video();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  error = std::string("cannot open the graphical display: ") + SDL_GetError();
+  return false;
+}
+
+// A GL that the processor draws (a machine or a virtual display without graphics hardware):
+// it costs far more than SDL's own software drawing does for the same picture.
+bool draws_on_processor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!get_string) return false;
+  const auto* name = reinterpret_cast<const char*>(get_string(GL_RENDERER_NAME));
+  if (!name) return false;
+  for (const char* software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+    if (std::strstr(name, software)) return true;
+  }
+  return false;
+}
+
+class WindowFrontend final : public Frontend {
+ public:
+  WindowFrontend(const Options& options, const Font& font)
+      : font_(font),
+        aspect_(options.aspect),
+        picture_(picture_size(options.aspect)),
+        scale_(options.scale),
+        fullscreen_(options.fullscreen) {}
+
+  ~WindowFrontend() override {
+    // With the display gone every call into it would fail; the process ends right after.
+    if (display_lost_) return;
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    if (plane_texture_) SDL_DestroyTexture(plane_texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    bell_.reset();
+    SDL_Quit();
+  }
+
+  bool open(std::string& error);
+
+  bool shows_frames() const override { return true; }
+  void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  void pump(KeyBuffer& buffer) override;
+  bool can_deliver_keys() const override { return !closed_; }
+  void wait_for_input(int timeout_ms) override {
+    if (!closed_ && !display_lost_) SDL_WaitEventTimeout(nullptr, timeout_ms);
+  }
+  bool closed() const override { return closed_; }
+  void ring_bell() override {
+    if (!closed_) bell_->ring();
+  }
+
+ private:
+  bool make_renderer(std::string& error);
+  bool fit_plane_texture();
+  void upload_frame();
+  void draw();
+  SDL_Texture* prescaled_plane();
+  void handle(const SDL_Event& event, KeyBuffer& buffer);
+  void run(WindowCommand command);
+
+  const Font& font_;
+  const Aspect aspect_;
+  const PixelSize picture_;
+  const std::optional<int> scale_;
+  bool fullscreen_;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  // Drawn by the processor, SDL's stretching would be the most costly part of a frame, so the
+  // texture holds the picture at its shown size already and is copied out unscaled. With
+  // graphics hardware the texture is the plane's own size and the hardware enlarges it.
+  bool software_ = false;
+  SDL_Texture* plane_texture_ = nullptr;
+  int texture_scale_ = 0;  // the picture's whole scale in the texture
+  bool can_prescale_ = false;
+  SDL_Texture* prescaled_ = nullptr;  // 4:3 with graphics hardware only
+  int prescale_ = 0;
+
+  Frame composed_;
+  Frame shown_;  // what the window shows now, for F12
+  bool upload_ = true;
+  bool redraw_ = true;
+
+  WindowKeyboard keyboard_;
+  WindowKeyOutcome outcome_;
+  std::unique_ptr<WindowBell> bell_ = std::make_unique<WindowBell>();
+  std::chrono::steady_clock::time_point last_pump_{};
+  bool closed_ = false;
+  bool display_lost_ = false;
+};
+
+bool WindowFrontend::open(std::string& error) {
+  int scale = 1;
+  if (scale_) {
+    scale = *scale_;
+  } else {
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      scale = default_scale(picture_, {usable.w, usable.h});
+    }
+  }
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             picture_.width * scale, picture_.height * scale, flags);
+  if (!window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, picture_.width, picture_.height);
+  if (!make_renderer(error)) return false;
+  if (!fit_plane_texture()) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  watch_display_connection(window_, display_lost_);
+  upload_frame();
+  draw();  // black from the first moment, before the program has drawn anything
+  return true;
+}
+
+bool WindowFrontend::make_renderer(std::string& error) {
+  // Presenting at the display's refresh is what keeps a frame from tearing; where no renderer
+  // offers that, a picture that tears is still better than none.
+  for (const Uint32 wanted : {Uint32{SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE},
+                              Uint32{SDL_RENDERER_PRESENTVSYNC}, Uint32{0}}) {
+    renderer_ = SDL_CreateRenderer(window_, -1, wanted);
+    if (renderer_) break;
+  }
+  if (renderer_ && draws_on_processor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    software_ = true;
+  }
+  if (!renderer_) {
+    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  can_prescale_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  // Black bars around a picture at a whole scale, whatever size the window is given.
+  SDL_RenderSetLogicalSize(renderer_, picture_.width, picture_.height);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  return true;
+}
+
+// The plane's texture for the window's size now; a new texture gets the frame again.
+bool WindowFrontend::fit_plane_texture() {
+  PixelSize size{FRAME_WIDTH, FRAME_HEIGHT};
+  int scale = 1;
+  if (software_) {
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    scale = fitting_scale(picture_, {width, height});
+    size = {picture_.width * scale, picture_.height * scale};
+  }
+  if (plane_texture_ && scale == texture_scale_) return true;
+  if (plane_texture_) SDL_DestroyTexture(plane_texture_);
+  plane_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     size.width, size.height);
+  if (!plane_texture_) return false;
+  SDL_SetTextureScaleMode(plane_texture_, SDL_ScaleModeNearest);
+  texture_scale_ = scale;
+  upload_ = true;
+  return true;
+}
+
+void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
+  if (display_lost_) closed_ = true;
+  if (closed_) return;
+  compose_frame(screen, font_, timeline_ns, composed_);
+  if (composed_.pixels != shown_.pixels) {
+    std::swap(composed_, shown_);
+    upload_ = true;
+  }
+  // A minimised window is not drawn: some systems hold a present there until it shows again.
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+  if (redraw_ && !fit_plane_texture()) return;
+  if (!upload_ && !redraw_) return;
+  if (upload_) upload_frame();
+  draw();
+}
+
+void WindowFrontend::upload_frame() {
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(plane_texture_, nullptr, &pixels, &pitch) != 0) return;
+  if (software_ && aspect_ == Aspect::four_to_three) {
+    scale_frame_four_to_three(shown_, texture_scale_, pixels, pitch);
+  } else {
+    scale_frame(shown_, texture_scale_, pixels, pitch);
+  }
+  SDL_UnlockTexture(plane_texture_);
+  upload_ = false;
+}
+
+SDL_Texture* WindowFrontend::prescaled_plane() {
+  if (!can_prescale_) return nullptr;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const int factor = nearest_factor(aspect_, {width, height});
+  if (!prescaled_ || factor != prescale_) {
+    if (prescaled_) SDL_DestroyTexture(prescaled_);
+    prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                   FRAME_WIDTH * factor, FRAME_HEIGHT * factor);
+    if (!prescaled_) {
+      can_prescale_ = false;
+      return nullptr;
+    }
+    SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+    prescale_ = factor;
+  }
+  SDL_SetRenderTarget(renderer_, prescaled_);
+  SDL_RenderCopy(renderer_, plane_texture_, nullptr, nullptr);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return prescaled_;
+}
+
+void WindowFrontend::draw() {
+  SDL_Texture* source = plane_texture_;
+  if (!software_ && aspect_ == Aspect::four_to_three) {
+    if (SDL_Texture* prescaled = prescaled_plane()) source = prescaled;
+  }
+  // Graphics hardware leaves the bars undefined after every present; drawn by the processor
+  // they stay black until the window changes.
+  if (!software_ || redraw_) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
+  SDL_RenderCopy(renderer_, source, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  redraw_ = false;
+}
+
+void WindowFrontend::pump(KeyBuffer& buffer) {
+  if (display_lost_) closed_ = true;
+  if (closed_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_pump_ < PUMP_INTERVAL) return;
+  last_pump_ = now;
+  SDL_Event event;
+  while (!closed_ && SDL_PollEvent(&event)) handle(event, buffer);
+}
+
+void WindowFrontend::handle(const SDL_Event& event, KeyBuffer& buffer) {
+  switch (event.type) {
+    case SDL_QUIT:  // also what SDL reports when the display goes away
+      closed_ = true;
+      return;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          closed_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          keyboard_.handle(event, 0, outcome_);
+          break;
+        default:
+          break;
+      }
+      return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      // The textures' contents are gone; the plane is sent again at the next present.
+      upload_ = true;
+      redraw_ = true;
+      return;
+    case SDL_KEYDOWN:
+    case SDL_TEXTINPUT:
+    case SDL_TEXTEDITING:
+      break;
+    default:
+      return;
+  }
+  outcome_.presses.clear();
+  outcome_.commands.clear();
+  keyboard_.handle(event, static_cast<Uint16>(SDL_GetModState()), outcome_);
+  for (const KeyPress& press : outcome_.presses) buffer.push(press);  // beyond 16: lost
+  for (const WindowCommand command : outcome_.commands) run(command);
+}
+
+void WindowFrontend::run(WindowCommand command) {
+  switch (command) {
+    case WindowCommand::toggle_fullscreen:
+      fullscreen_ = !fullscreen_;
+      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      redraw_ = true;
+      break;
+    case WindowCommand::save_screenshot: {
+      std::string error;
+      if (const auto path = save_screenshot(shown_, pictures_folder(), error)) {
+        std::fprintf(stderr, "velumo: screenshot saved as %s\n", path->c_str());
+      } else {
+        std::fprintf(stderr, "velumo: %s\n", error.c_str());
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+bool graphical_display_available() {
+  if (!display_named()) return false;
+  std::string ignored;
+  // Left running: the window that follows starts on it at no further cost.
+  return start_video(ignored);
+}
+
+std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
+                                               std::string& error) {
+  if (!display_named()) {
+    error = "no graphical display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return nullptr;
+  }
+  if (!start_video(error)) return nullptr;
+  auto frontend = std::make_unique<WindowFrontend>(options, font);
+  if (!frontend->open(error)) return nullptr;
+  return frontend;
+}
+
+}  // namespace velumo

@@ -1,0 +1,21 @@
+// The window: the screen shown in a desktop window (SDL), keys from its keyboard.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/frontend.hpp"
+#include "host/glyphs/font.hpp"
+#include "host/options.hpp"
+
+namespace velumo {
+
+// True when a desktop is there to open a window on: DISPLAY or WAYLAND_DISPLAY is set and its
+// video system can be started.
+bool graphical_display_available();
+
+// The window, open and shown; nullptr with a one-line message in `error` when none can be had.
+std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
+                                               std::string& error);
+
+}  // namespace velumo

@@ -1,0 +1,442 @@
+// The real program in a real window: a virtual X server of its own for each test, keys sent as a
+// user's would be, and the window's picture read back from the server.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/program_runner.hpp"
+
+#if VELUMO_TEST_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#endif
+
+namespace velumo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int WAIT_SECONDS = 20;  // the bound on every wait for the window, a file or a picture
+
+bool on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view folders = path ? path : "";
+  while (!folders.empty()) {
+    const std::size_t end = folders.find(':');
+    const std::string folder(folders.substr(0, end));
+    folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
+    if (access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// An X server without a screen: Xvfb on a display number it picks itself.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    const std::string fd = std::to_string(ready[1]);
+    pid_ = fork();
+    if (pid_ == 0) {
+      fcntl(ready[1], F_SETFD, 0);  // the one descriptor the server is to write its number to
+      const int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, STDIN_FILENO);
+      dup2(null_fd, STDOUT_FILENO);
+      dup2(null_fd, STDERR_FILENO);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    std::string number;
+    pollfd wait{ready[0], POLLIN, 0};
+    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
+      if (poll(&wait, 1, 100) <= 0) continue;
+      char buffer[16];
+      const ssize_t n = read(ready[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(ready[0]);
+    if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
+  }
+  ~VirtualDisplay() { stop(); }
+
+  // ":N", or empty when the server did not start.
+  const std::string& name() const { return name_; }
+
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(50'000);
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// 0x00RRGGBB pixels, rows from the top.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  bool operator==(const Picture&) const = default;
+};
+
+Picture read_png(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  Picture picture;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
+  picture.width = static_cast<int>(image.width);
+  picture.height = static_cast<int>(image.height);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    picture.pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 |
+                             rgb[i + 2]);
+  }
+  return picture;
+}
+
+bool lit(std::uint32_t pixel) {
+  return pixel != 0;
+}
+
+// One run of the program in a window on a display of its own, and what a user does to it.
+class WindowSession {
+ public:
+  WindowSession() {
+    environment_ = {{"DISPLAY", display_.name()},
+                    {"WAYLAND_DISPLAY", std::nullopt},
+                    {"HOME", folder.path("home")},
+                    {"XDG_CONFIG_HOME", folder.path("home/.config")},
+                    {"XDG_PICTURES_DIR", std::nullopt}};
+    std::filesystem::create_directories(folder.path("home/.config"));
+  }
+
+  // A program still running when a test has failed ends with its display, not at its time limit.
+  ~WindowSession() { display_.stop(); }
+
+  bool display_started() const { return !display_.name().empty(); }
+
+  // Starts the program; keys come from the window, so standard input is the console's.
+  void start(std::vector<std::string> arguments, Handle output = Handle::pipe) {
+    arguments.insert(arguments.begin(), "--display=window");
+    RunOptions options;
+    options.input_handle = Handle::null_device;
+    options.output_handle = output;
+    options.time_limit_seconds = 90;
+    options.environment = environment_;
+    run_ = std::async(std::launch::async,
+                      [arguments, options] { return run_velumo(arguments, options); });
+  }
+
+  // The program's window, once it is shown; empty when none came.
+  std::string window() {
+    if (window_.empty()) {
+      const std::string found =
+          tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^velumo$"});
+      window_ = found.substr(0, found.find('\n'));
+    }
+    return window_;
+  }
+
+  // A key as the user types it (xdotool's names: "q", "ctrl+c", "Escape", "F12").
+  void key(const std::string& name) {
+    tool({"xdotool", "windowfocus", "--sync", window()});
+    tool({"xdotool", "key", name});
+  }
+
+  int program_pid() { return std::atoi(tool({"xdotool", "getwindowpid", window()}).c_str()); }
+
+  ProgramRun finish() { return run_.get(); }
+  void stop_display() { display_.stop(); }
+
+#if VELUMO_TEST_X11
+  Picture capture() {
+    Picture picture;
+    Display* x = XOpenDisplay(display_.name().c_str());
+    if (!x) return picture;
+    const Window id = std::stoul(window());
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x, id, &attributes)) {
+      XImage* image =
+          XGetImage(x, id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+      if (image) {
+        picture.width = attributes.width;
+        picture.height = attributes.height;
+        for (int y = 0; y < picture.height; ++y) {
+          for (int x_ = 0; x_ < picture.width; ++x_) {
+            picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x_, y)) &
+                                     0xFFFFFFu);
+          }
+        }
+        XDestroyImage(image);
+      }
+    }
+    XCloseDisplay(x);
+    return picture;
+  }
+
+  // What the window manager sends when the window's close button is pressed.
+  void press_close_button() {
+    Display* x = XOpenDisplay(display_.name().c_str());
+    ASSERT_NE(x, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window());
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(x);
+  }
+
+  // The window's picture once it has stayed the same for a while.
+  Picture settled_picture() {
+    Picture last = capture();
+    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+    while (Clock::now() < deadline) {
+      std::this_thread::sleep_for(300ms);
+      Picture now = capture();
+      const bool drawn = std::any_of(now.pixels.begin(), now.pixels.end(), lit);
+      if (now == last && drawn) return now;
+      last = std::move(now);
+    }
+    return {};
+  }
+#endif
+
+  ScratchFolder folder;
+
+ private:
+  std::string tool(const std::vector<std::string>& command) {
+    RunOptions options;
+    options.input_handle = Handle::null_device;
+    options.time_limit_seconds = WAIT_SECONDS;
+    options.environment = environment_;
+    return run_command(command, options).standard_output;
+  }
+
+  VirtualDisplay display_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment_;
+  std::future<ProgramRun> run_;
+  std::string window_;
+};
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!on_path("Xvfb") || !on_path("xdotool")) {
+      GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool; "
+                      "tools/install-dependencies installs them)";
+    }
+#if !VELUMO_TEST_X11
+    GTEST_SKIP() << "built without Xlib, so the window's picture cannot be read back";
+#endif
+  }
+};
+
+int cycles_in(const std::string& statistics) {
+  const std::size_t at = statistics.find("cycles ");
+  return at == std::string::npos ? -1 : std::atoi(statistics.c_str() + at + 7);
+}
+
+#if VELUMO_TEST_X11
+
+// The window at scale 2 against the program's own 640 x 400 screenshot of its last state: every
+// plane pixel a 2 x 2 block, lit exactly where the state has a figure or a character. Palette
+// and text colours change on every pass, so only lit or dark is compared; the star moves, so in
+// the message's row the cells it stands on and leaves blank may differ.
+void expect_shows(const Picture& window, const Picture& screen, int message_row) {
+  ASSERT_EQ(window.width, 1280);
+  ASSERT_EQ(window.height, 800);
+  ASSERT_EQ(screen.width, 640);
+  int differing_message_cells = 0;
+  std::string differing_cells;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      bool same = true;
+      for (int y = (row - 1) * 16; y < row * 16; ++y) {
+        for (int x = (column - 1) * 8; x < column * 8; ++x) {
+          for (int block = 0; block < 4; ++block) {
+            same = same &&
+                   lit(window.at(2 * x + block % 2, 2 * y + block / 2)) == lit(screen.at(x, y));
+          }
+        }
+      }
+      if (row == message_row) {
+        differing_message_cells += !same;
+      } else if (!same) {
+        differing_cells += " " + std::to_string(row) + ":" + std::to_string(column);
+      }
+    }
+  }
+  EXPECT_EQ(differing_cells, "") << "cells (row:column) the window shows otherwise";
+  EXPECT_LE(differing_message_cells, 2);
+}
+
+int row_holding(const StateDump& dump, const std::string& cell_prefix) {
+  for (int row = 1; row <= dump.text_rows; ++row) {
+    for (const std::string& cell : dump.cells[row - 1]) {
+      if (cell.starts_with(cell_prefix)) return row;
+    }
+  }
+  return 0;
+}
+
+TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
+  // A restart by chance between the look at the window and "q" would leave nothing to compare
+  // with; it is rare (odds 35000 a pass), and then the run is made again.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    WindowSession session;
+    ASSERT_TRUE(session.display_started());
+    const std::string dump_path = session.folder.path("state.txt");
+    const std::string shot_path = session.folder.path("screen.png");
+    session.start({"--scale=2", "--clock=12:00:00.50,07:30:12.34", "--stats",
+                   "--dump-state=" + dump_path, "--screenshot=" + shot_path, "@3", "hello"});
+    ASSERT_NE(session.window(), "") << "no window appeared";
+    session.key("ctrl+c");  // a key like any other: a fresh cycle, not a break
+    // Long enough for the second cycle to have scattered all its figures at speed 1.
+    std::this_thread::sleep_for(3s);
+    const Picture shown = session.capture();
+    session.key("q");
+    const ProgramRun run = session.finish();
+
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    const int cycles = cycles_in(run.standard_error);
+    if (cycles > 2 && attempt < 3) continue;
+    EXPECT_EQ(cycles, 2) << run.standard_error;
+    const StateDump dump = parse_state_dump(read_file(dump_path));
+    const int message_row = row_holding(dump, "s48:");  // the H of HELLO
+    ASSERT_NE(message_row, 0);
+    // Something to compare: the second cycle's scatter (at least a few figures of 13 points).
+    EXPECT_GT(256000 - dump.pixel_counts().at(0), 13 * 5);
+    expect_shows(shown, read_png(shot_path), message_row);
+    return;
+  }
+}
+
+TEST_F(RealWindow, ARunTimeErrorIsReportedInTheWindowAndWaitsForAKey) {
+  WindowSession session;
+  ASSERT_TRUE(session.display_started());
+  std::ofstream(session.folder.path("home/.config/user-dirs.dirs"))
+      << "XDG_PICTURES_DIR=\"$HOME/写真\"\n";
+  const std::string shot_path = session.folder.path("screen.png");
+  // Both standard handles are the console, so the report goes on the screen, then the prompt.
+  // Eight colours, and the first pass sets a palette entry above 7: error 5.
+  session.start({"--scale=2", "--colours=8", "--clock=12:00:00.50", "--screenshot=" + shot_path,
+                 "@3", "hello"},
+                Handle::null_device);
+  ASSERT_NE(session.window(), "") << "no window appeared";
+  const Picture waiting = session.settled_picture();
+
+  // F12 is the window's own: it saves the picture and leaves the prompt waiting.
+  session.key("F12");
+  const std::filesystem::path pictures = session.folder.path("home/写真");
+  std::vector<std::filesystem::path> saved;
+  for (const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+       saved.empty() && Clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures, ignored)) {
+      saved.push_back(entry.path());
+    }
+  }
+  const Picture still_waiting = session.capture();
+  session.key("x");
+  const ProgramRun run = session.finish();
+
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  // The window is gone by the end, so the report is repeated on standard error.
+  EXPECT_NE(run.standard_error.find("引数が許される範囲ではありません(ERR=5)"), std::string::npos)
+      << run.standard_error;
+  const Picture screen = read_png(shot_path);
+  ASSERT_EQ(screen.width, 640);
+  ASSERT_EQ(waiting.width, 1280);
+  ASSERT_EQ(waiting.height, 800);
+  // Report and prompt as the state has them, colour for colour, each pixel a 2 x 2 block.
+  int differing = 0;
+  for (int y = 0; y < 800; ++y) {
+    for (int x = 0; x < 1280; ++x) differing += waiting.at(x, y) != screen.at(x / 2, y / 2);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_EQ(still_waiting, waiting);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_TRUE(saved[0].filename().string().starts_with("velumo-")) << saved[0];
+  EXPECT_EQ(read_png(saved[0].string()), screen);
+}
+
+struct EndCase {
+  const char* name;
+  void (*act)(WindowSession&);
+};
+
+TEST_F(RealWindow, EveryWayToEndEndsInOrder) {
+  const EndCase cases[] = {
+      {"q", [](WindowSession& s) { s.key("q"); }},
+      {"shift_q", [](WindowSession& s) { s.key("shift+q"); }},
+      {"escape", [](WindowSession& s) { s.key("Escape"); }},
+      {"close_button", [](WindowSession& s) { s.press_close_button(); }},
+      {"sigterm", [](WindowSession& s) { kill(s.program_pid(), SIGTERM); }},
+      {"sighup", [](WindowSession& s) { kill(s.program_pid(), SIGHUP); }},
+      {"display_gone", [](WindowSession& s) { s.stop_display(); }},
+  };
+  for (const EndCase& c : cases) {
+    WindowSession session;
+    ASSERT_TRUE(session.display_started());
+    const std::string dump_path = session.folder.path("state.txt");
+    session.start({"--clock=12:00:00.50", "--dump-state=" + dump_path, "@3", "hello"});
+    ASSERT_NE(session.window(), "") << c.name;
+    std::this_thread::sleep_for(1s);  // into the message phase, where keys are read
+    c.act(session);
+    const ProgramRun run = session.finish();
+    EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.standard_error;
+    // The end sequence ran: the state it leaves was written.
+    EXPECT_NO_THROW(parse_state_dump(read_file(dump_path))) << c.name;
+  }
+}
+
+#endif  // VELUMO_TEST_X11
+
+TEST(WindowDisplay, WithoutAGraphicalDisplayAWindowIsAUsageErrorAndAutoShowsNothing) {
+  RunOptions options;
+  options.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+  const ProgramRun window = run_velumo({"--display=window", "hello"}, options);
+  EXPECT_EQ(window.exit_code, 2);
+  EXPECT_EQ(std::count(window.standard_error.begin(), window.standard_error.end(), '\n'), 1)
+      << window.standard_error;
+  EXPECT_NE(window.standard_error.find("DISPLAY"), std::string::npos) << window.standard_error;
+
+  options.input = "q";
+  const ProgramRun automatic = run_velumo({"--clock=12:00:00.50", "hello"}, options);
+  EXPECT_EQ(automatic.exit_code, 0) << automatic.standard_error;
+  EXPECT_EQ(automatic.standard_error, "");
+}
+
+}  // namespace
+}  // namespace velumo::testing

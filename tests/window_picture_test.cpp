@@ -1,0 +1,170 @@
+// The window's picture without a display: its size on a desktop, the 4:3 look, and where F12
+// puts screenshots.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "host/window/screenshot_folder.hpp"
+#include "host/window/window_layout.hpp"
+#include "support/program_runner.hpp"
+
+namespace velumo::testing {
+namespace {
+
+TEST(WindowPicture, DefaultScaleIsTheLargestThatLeavesRoomOnTheDesktop) {
+  struct Case {
+    PixelSize usable;
+    int square, four_to_three;
+  };
+  const Case cases[] = {
+      {{1920, 1053}, 2, 2},  // a full-HD desktop below a panel
+      {{1280, 1024}, 1, 1},  // two planes wide exactly, but no room for the window's frame
+      {{1600, 1200}, 2, 2}, {{2560, 1410}, 3, 2},  // 480 x 3 is too tall, 400 x 3 is not
+      {{3840, 2112}, 5, 4}, {{800, 600}, 1, 1},
+      {{600, 300}, 1, 1},  // smaller than the picture: still shown, at 1
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(default_scale(picture_size(Aspect::square), c.usable), c.square) << c.usable.width;
+    EXPECT_EQ(default_scale(picture_size(Aspect::four_to_three), c.usable), c.four_to_three)
+        << c.usable.width;
+  }
+}
+
+// A 4:3 picture at `scale` from a frame, as 32-bit pixels.
+std::vector<std::uint32_t> four_to_three(const Frame& frame, int scale) {
+  const PixelSize size = picture_size(Aspect::four_to_three);
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width * scale) * size.height * scale,
+                                 0xDEADBEEF);
+  scale_frame_four_to_three(frame, scale, out.data(), size.width * scale * 4);
+  return out;
+}
+
+// What the graphics hardware gives for 4:3: the plane enlarged `factor` times by nearest
+// sampling, then one bilinear sample at the centre of each shown line.
+double reference_line(const std::vector<double>& plane_rows, int factor, int line, int height) {
+  const int lines = static_cast<int>(plane_rows.size()) * factor;
+  const double at = std::clamp((line + 0.5) * lines / height - 0.5, 0.0, lines - 1.0);
+  const int upper = static_cast<int>(at);
+  const int lower = std::min(upper + 1, lines - 1);
+  const double weight = at - upper;
+  return plane_rows[upper / factor] * (1 - weight) + plane_rows[lower / factor] * weight;
+}
+
+TEST(WindowPicture, FourToThreeIsThePrescaleAndOneSmoothStepWithCrispColumns) {
+  // Rows of random brightness, so that a row mixed with the wrong neighbour or by the wrong
+  // weight shows; every other column dark, so that a column mixed with the next one shows.
+  std::vector<double> rows(FRAME_HEIGHT);
+  unsigned seed = 12345;
+  for (double& row : rows) {
+    seed = seed * 1103515245 + 12345;
+    row = (seed >> 16) % 256;
+  }
+  Frame frame;
+  for (int y = 0; y < FRAME_HEIGHT; ++y) {
+    for (int x = 0; x < FRAME_WIDTH; ++x) {
+      frame.pixels[y * FRAME_WIDTH + x] = x % 2 ? 0 : static_cast<std::uint32_t>(rows[y]);
+    }
+  }
+  for (const int scale : {1, 2, 3}) {
+    const std::vector<std::uint32_t> out = four_to_three(frame, scale);
+    const int width = FRAME_WIDTH * scale, height = 480 * scale;
+    for (int line = 0; line < height; ++line) {
+      const std::uint32_t* row = &out[static_cast<std::size_t>(line) * width];
+      for (int x = 0; x < width; ++x) {
+        if ((x / scale) % 2) {
+          ASSERT_EQ(row[x], 0u) << "scale " << scale << " line " << line << " x " << x;
+        } else {
+          ASSERT_EQ(row[x], row[0]) << "scale " << scale << " line " << line << " x " << x;
+        }
+      }
+      const int factor = (height + FRAME_HEIGHT - 1) / FRAME_HEIGHT;
+      EXPECT_NEAR(row[0], reference_line(rows, factor, line, height), 1.5)
+          << "scale " << scale << " line " << line;
+    }
+  }
+}
+
+TEST(WindowPicture, FourToThreeMixesRowsWithoutBleedingBetweenPrimaries) {
+  // Red and blue rows in turn: a line is some of each, adding up to full, and never green.
+  Frame frame;
+  for (int y = 0; y < FRAME_HEIGHT; ++y) {
+    for (int x = 0; x < FRAME_WIDTH; ++x) {
+      frame.pixels[y * FRAME_WIDTH + x] = y % 2 ? 0x0000FFu : 0xFF0000u;
+    }
+  }
+  int mixed_lines = 0;
+  const std::vector<std::uint32_t> out = four_to_three(frame, 2);
+  for (std::size_t i = 0; i < out.size(); i += FRAME_WIDTH * 2) {
+    const std::uint32_t red = out[i] >> 16, green = out[i] >> 8 & 0xFF, blue = out[i] & 0xFF;
+    ASSERT_EQ(out[i] >> 24, 0u);
+    ASSERT_EQ(green, 0u);
+    ASSERT_GE(red + blue, 254u);
+    ASSERT_LE(red + blue, 255u);
+    mixed_lines += red != 0 && blue != 0;
+  }
+  EXPECT_GT(mixed_lines, 0);  // the smooth step is there
+  Frame white;
+  white.pixels.assign(white.pixels.size(), 0xFFFFFF);
+  for (const std::uint32_t pixel : four_to_three(white, 2)) ASSERT_EQ(pixel, 0xFFFFFFu);
+}
+
+TEST(WindowPicture, PicturesFolderAsTheUserDirsFileNamesIt) {
+  const std::filesystem::path home = "/home/kimi";
+  struct Case {
+    const char* name;
+    const char* file;
+    std::optional<std::filesystem::path> folder;
+  };
+  const Case cases[] = {
+      {"under_home", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", home / "Bilder"},
+      {"absolute", "XDG_PICTURES_DIR=\"/srv/shots\"\n", std::filesystem::path("/srv/shots")},
+      {"home_itself", "XDG_PICTURES_DIR=\"$HOME\"\n", home},
+      {"among_others_with_comments",
+       "# XDG_PICTURES_DIR=\"$HOME/old\"\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+       "XDG_PICTURES_DIR=\"$HOME/写真\"\nXDG_MUSIC_DIR=\"$HOME/Music\"",
+       home / "写真"},
+      {"the_last_one_counts", "XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n",
+       home / "b"},
+      {"not_set", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", std::nullopt},
+      {"relative_is_not_allowed", "XDG_PICTURES_DIR=\"Pictures\"\n", std::nullopt},
+      {"unquoted_is_not_allowed", "XDG_PICTURES_DIR=$HOME/Pictures\n", std::nullopt},
+      {"another_key_that_starts_alike", "XDG_PICTURES_DIRS=\"$HOME/x\"\n", std::nullopt},
+      {"empty_file", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pictures_dir_from_user_dirs(c.file, home), c.folder) << c.name;
+  }
+}
+
+TEST(WindowPicture, ScreenshotsAreNamedByTimeAndNeverOverwritten) {
+  std::tm when{};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = 11;
+  when.tm_mday = 20;
+  when.tm_hour = 23;
+  when.tm_min = 15;
+  EXPECT_EQ(screenshot_file_name(when, 1), "velumo-20261220-231500.png");
+  EXPECT_EQ(screenshot_file_name(when, 2), "velumo-20261220-231500-2.png");
+
+  ScratchFolder scratch;
+  const std::filesystem::path folder = scratch.path("Pictures/new");  // created when missing
+  Frame frame;
+  frame.pixels[0] = 0xFFFFFF;
+  std::string error;
+  const auto first = save_screenshot(frame, folder, error);
+  const auto second = save_screenshot(frame, folder, error);
+  ASSERT_TRUE(first && second) << error;
+  EXPECT_EQ(first->parent_path(), folder);
+  EXPECT_NE(*first, *second);
+  for (const auto& path : {*first, *second}) {
+    const std::string png = read_file(path.string());
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x90", 8));  // 640 x 400
+  }
+}
+
+}  // namespace
+}  // namespace velumo::testing
