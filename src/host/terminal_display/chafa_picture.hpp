@@ -1,0 +1,49 @@
+// The frame turned into what a terminal draws, by libchafa: symbols in colour, sixels or a kitty
+// image, on the cells a PictureLayout gives.
+#pragma once
+
+#include <chafa.h>
+
+#include <string>
+#include <vector>
+
+#include "host/frame/frame.hpp"
+#include "host/terminal_display/picture_layout.hpp"
+
+namespace velumo {
+
+// The terminal as the terminal database knows it from an environment (TERM and the variables
+// terminals set); a mode asked for that the database does not credit the terminal with is added.
+class TerminalDescription {
+ public:
+  // environment: "NAME=value" strings.
+  explicit TerminalDescription(const std::vector<std::string>& environment);
+  ~TerminalDescription();
+  TerminalDescription(const TerminalDescription&) = delete;
+  TerminalDescription& operator=(const TerminalDescription&) = delete;
+
+  TerminalAbilities abilities() const;
+  // Makes sure the sequences of `kind` are there.
+  void provide(PictureKind kind);
+  ChafaTermInfo* get() const { return info_; }
+
+ private:
+  ChafaTermInfo* info_ = nullptr;
+};
+
+class ChafaPicture {
+ public:
+  ChafaPicture(const PictureChoice& choice, const PictureLayout& layout);
+  ~ChafaPicture();
+  ChafaPicture(const ChafaPicture&) = delete;
+  ChafaPicture& operator=(const ChafaPicture&) = delete;
+
+  // The bytes that draw `frame` from the cursor on: for symbols, rows separated by line feeds.
+  std::string render(const Frame& frame, TerminalDescription& terminal);
+
+ private:
+  ChafaCanvas* canvas_ = nullptr;
+  std::vector<std::uint32_t> pixels_;  // the frame with its alpha made opaque
+};
+
+}  // namespace velumo

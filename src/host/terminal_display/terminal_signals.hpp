@@ -1,0 +1,47 @@
+// The signals a terminal display needs beyond the host's own: the terminal's size changing, and
+// a crash, after which the terminal must not be left in raw mode on the alternate screen.
+#pragma once
+
+#include <csignal>
+#include <string_view>
+
+#include "host/terminal/raw_terminal.hpp"
+
+namespace velumo {
+
+// While it lives, SIGWINCH is noted; the display looks at the note when it next draws.
+class ResizeWatch {
+ public:
+  ResizeWatch();
+  ~ResizeWatch();
+  ResizeWatch(const ResizeWatch&) = delete;
+  ResizeWatch& operator=(const ResizeWatch&) = delete;
+
+  // Whether the size changed since the last call.
+  bool take();
+
+ private:
+  struct sigaction previous_ {};
+};
+
+// While it lives, a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) first gives the terminal
+// back: its modes through `raw`, then `reset` (at most RESET_BYTES_MAX bytes) written to
+// `output_fd`. The signal is then raised again with its default action, so that the process
+// still ends as the crash would have ended it, core dump and all. Only one may live at a time.
+class CrashRestoration {
+ public:
+  static constexpr std::size_t RESET_BYTES_MAX = 128;
+
+  CrashRestoration(const RawTerminal& raw, int output_fd, std::string_view reset);
+  ~CrashRestoration();
+  CrashRestoration(const CrashRestoration&) = delete;
+  CrashRestoration& operator=(const CrashRestoration&) = delete;
+
+ private:
+  static constexpr int SIGNALS = 5;
+  struct sigaction previous_[SIGNALS] {};
+  stack_t previous_stack_{};
+  bool own_stack_ = false;
+};
+
+}  // namespace velumo

@@ -1,0 +1,267 @@
+// The real program in a real terminal (tmux): the display drawn in symbols, every way of ending,
+// and the terminal as the program found it afterwards, with the final text on it.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "services/text/shift_jis.hpp"
+#include "support/program_runner.hpp"
+
+namespace velumo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int PANE_COLUMNS = 100;
+constexpr int PANE_ROWS = 30;
+
+std::string quoted(const std::string& word) {
+  std::string out = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+      out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+bool file_exists(const std::string& path) {
+  return std::ifstream(path).good();
+}
+
+// Polls until the condition holds or the limit has passed; the limit only bounds a broken run.
+bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+// Block elements (U+2580..U+259F) or sextants (U+1FB00..U+1FB3B), as the picture is drawn.
+bool has_picture_symbols(const std::string& text) {
+  for (std::size_t i = 0; i + 3 < text.size(); ++i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if (b(0) == 0xE2 && b(1) == 0x96 && b(2) >= 0x80 && b(2) <= 0x9F) return true;
+    if (b(0) == 0xF0 && b(1) == 0x9F && b(2) == 0xAC && b(3) >= 0x80 && b(3) <= 0xBB) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find('\n', from)) != std::string::npos; from = at + 1) {
+    lines.push_back(text.substr(from, at - from));
+  }
+  if (from < text.size()) lines.push_back(text.substr(from));
+  return lines;
+}
+
+std::string without_trailing_blanks(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// The program started by a shell in a detached tmux session of its own, on a server of its own.
+// The shell notes the terminal's modes before and after and the exit status, and then waits, so
+// that the pane can still be looked at when the program has ended.
+class TmuxRun {
+ public:
+  explicit TmuxRun(const std::vector<std::string>& arguments) {
+    std::string program = quoted(VELUMO_BINARY);
+    for (const std::string& argument : arguments) program += " " + quoted(argument);
+    std::ofstream(path("tmux.conf")) << "set -g remain-on-exit on\n";
+    // exec keeps the shell's process number, which is how the test finds the program.
+    std::ofstream(path("program.sh"))
+        << "echo $$ > " << quoted(path("pid")) << "\n"
+        << "exec " << program << " 2> " << quoted(path("stderr")) << "\n";
+    std::ofstream(path("run.sh")) << "stty -a > " << quoted(path("before")) << "\n"
+                                  << "sh " << quoted(path("program.sh")) << "\n"
+                                  << "status=$?\n"
+                                  << "stty -a > " << quoted(path("after")) << "\n"
+                                  << "echo $status > " << quoted(path("status")) << "\n"
+                                  << "while [ ! -e " << quoted(path("done"))
+                                  << " ]; do sleep 0.1; done\n";
+    tmux("-f " + quoted(path("tmux.conf")) + " new-session -d -s run -x " +
+         std::to_string(PANE_COLUMNS) + " -y " + std::to_string(PANE_ROWS) + " " +
+         quoted("sh " + quoted(path("run.sh"))));
+  }
+  ~TmuxRun() {
+    std::ofstream(path("done")) << "";
+    tmux("kill-server");
+  }
+
+  std::string path(const std::string& name) const { return folder_.path(name); }
+  std::string tmux(const std::string& command) const {
+    return output_of("env LC_ALL=C.UTF-8 TERM=xterm-256color tmux -u -S " + quoted(path("socket")) +
+                     " " + command + " 2>&1");
+  }
+  std::string pane() const { return tmux("capture-pane -p -t run"); }
+  std::string pane_state(const std::string& format) const {
+    std::string value = tmux("display-message -p -t run " + quoted(format));
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+  void send_keys(const std::string& keys) const { tmux("send-keys -t run -l " + quoted(keys)); }
+  void send_signal(int signal_number) const {
+    kill(std::stoi(read_file(path("pid"))), signal_number);
+  }
+
+  bool wait_for_picture() const {
+    return eventually([&] { return has_picture_symbols(pane()); }, 20s);
+  }
+  bool ended() const { return file_exists(path("status")); }
+  bool wait_for_end() const {
+    return eventually([&] { return ended(); }, 40s);
+  }
+  int status() const { return std::stoi(read_file(path("status"))); }
+
+ private:
+  ScratchFolder folder_;
+};
+
+bool tmux_missing() {
+  return std::system("command -v tmux > /dev/null 2>&1") != 0;
+}
+
+enum class Ending { keys_x_then_q, sigterm, error_then_key, crash };
+
+struct EndingCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  Ending ending;
+  int status;
+  std::vector<std::string> final_texts;  // in the pane afterwards
+};
+
+TEST(TerminalEndToEnd, EveryWayOfEndingGivesTheTerminalBackAsItWasWithTheTextOnIt) {
+  if (tmux_missing()) GTEST_SKIP() << "tmux is not installed";
+  const std::string prompt = "何かキーを押してください";
+  const EndingCase cases[] = {
+      {"x restarts, q ends",
+       {"--terminal-mode=symbols", "--clock=12:00:00.50", "--stats", "@3", "hello"},
+       Ending::keys_x_then_q,
+       0,
+       {"HELLO"}},
+      {"SIGTERM ends in order",
+       {"--terminal-mode=symbols", "--clock=12:00:00.50", "@3", "hello"},
+       Ending::sigterm,
+       0,
+       {}},
+      {"a run-time error: the report and the prompt, a key ends it",
+       {"--terminal-mode=symbols", "--rows=20", "--clock=12:00:00.47", "hi"},
+       Ending::error_then_key,
+       0,
+       {"module=", prompt}},
+      {"a crash gives the terminal back and still ends as a crash",
+       {"--terminal-mode=symbols", "--clock=12:00:00.50", "@3", "hello"},
+       Ending::crash,
+       128 + SIGSEGV,
+       {}},
+  };
+  for (const EndingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder dumps;
+    std::vector<std::string> arguments{"--display=terminal"};
+    const bool orderly = c.ending != Ending::crash;
+    if (orderly) arguments.push_back("--dump-state=" + dumps.path("state"));
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    TmuxRun run(arguments);
+
+    ASSERT_TRUE(run.wait_for_picture()) << "no picture in symbols:\n" << run.pane();
+    EXPECT_EQ(run.pane_state("#{alternate_on}"), "1");
+    switch (c.ending) {
+      case Ending::keys_x_then_q:
+        run.send_keys("x");
+        run.send_keys("q");
+        break;
+      case Ending::sigterm:
+        run.send_signal(SIGTERM);
+        break;
+      case Ending::crash:
+        run.send_signal(SIGSEGV);
+        break;
+      case Ending::error_then_key:
+        // Keys typed before the prompt has settled do not count: one now and then, until it ends.
+        eventually(
+            [&] {
+              if (run.ended()) return true;
+              run.send_keys("k");
+              std::this_thread::sleep_for(400ms);
+              return run.ended();
+            },
+            30s);
+        break;
+    }
+    ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
+
+    EXPECT_EQ(run.status(), c.status) << read_file(run.path("stderr"));
+    EXPECT_EQ(read_file(run.path("before")), read_file(run.path("after")))
+        << "the terminal's modes changed";
+    EXPECT_EQ(run.pane_state("#{alternate_on}"), "0") << "the alternate screen is left";
+    EXPECT_EQ(run.pane_state("#{cursor_flag}"), "1") << "the cursor shows";
+    const std::string pane = run.pane();
+    EXPECT_FALSE(has_picture_symbols(pane)) << "the picture is left behind:\n" << pane;
+    for (const std::string& text : c.final_texts) {
+      EXPECT_NE(pane.find(text), std::string::npos) << "no " << text << " in:\n" << pane;
+    }
+    if (c.ending == Ending::keys_x_then_q) {
+      const std::string stats = read_file(run.path("stderr"));
+      const auto at = stats.find("velumo: cycles ");
+      ASSERT_NE(at, std::string::npos) << stats;
+      EXPECT_GE(std::atoi(stats.c_str() + at + 15), 2) << "x started a fresh cycle: " << stats;
+    }
+    if (!orderly) continue;
+
+    // The pane's rows are the text layer's rows as the dump has them (taken before the bottom
+    // row is blanked), from the top of the pane, with the cursor at the text cursor.
+    const StateDump state = parse_state_dump(read_file(dumps.path("state")));
+    const std::vector<std::string> lines = lines_of(pane);
+    ShiftJisToUtf8 to_utf8;
+    for (int row = 1; row < state.text_rows; ++row) {
+      std::string bytes;
+      bool plain = true;
+      for (const std::string& cell : state.cells[row - 1]) {
+        const int code = std::stoi(cell.substr(1, 2), nullptr, 16);
+        if (cell[0] == 's' && (code < 0x20 || code > 0x7E || code == 0x5C)) plain = false;
+        bytes += static_cast<char>(code);
+      }
+      if (!plain) continue;  // single-byte codes the screen draws as other characters
+      const std::string shown = row - 1 < static_cast<int>(lines.size()) ? lines[row - 1] : "";
+      EXPECT_EQ(without_trailing_blanks(shown), without_trailing_blanks(to_utf8.convert(bytes)))
+          << "row " << row;
+    }
+    if (static_cast<int>(lines.size()) >= state.text_rows) {
+      EXPECT_EQ(without_trailing_blanks(lines[state.text_rows - 1]), "")
+          << "the function-key row is blank";
+    }
+    EXPECT_EQ(run.pane_state("#{cursor_y}"), std::to_string(state.cursor_row - 1));
+    EXPECT_EQ(run.pane_state("#{cursor_x}"), std::to_string(std::min(state.cursor_column, 80) - 1));
+  }
+}
+
+}  // namespace
+}  // namespace velumo::testing

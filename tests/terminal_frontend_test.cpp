@@ -1,0 +1,455 @@
+// The terminal display: the final text, the picture's place and means, the pacing of frames, and
+// the frontend itself on a pseudo-terminal.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/glyphs/font.hpp"
+#include "host/terminal_display/final_text.hpp"
+#include "host/terminal_display/frame_pacer.hpp"
+#include "host/terminal_display/picture_layout.hpp"
+#include "host/terminal_display/terminal_frontend.hpp"
+#include "services/screen/screen.hpp"
+#include "support/test_platform.hpp"
+
+namespace velumo {
+namespace {
+
+// ---- The final text -------------------------------------------------------------------------
+
+// Bytes written at a place in a colour; a Shift-JIS lead byte takes the byte after it, and one at
+// the very end stands for itself, as the screen's text output has them.
+struct Write {
+  int row, column, colour;
+  std::string bytes;
+};
+
+struct FinalTextCase {
+  const char* name;
+  std::vector<Write> writes;
+  int cursor_row, cursor_column;
+  int terminal_columns;
+  std::string expected;
+};
+
+TextLayer layer_of(const FinalTextCase& c) {
+  TextLayer text(25);
+  for (const Write& w : c.writes) {
+    text.move_cursor(w.row, w.column);
+    text.set_colour(static_cast<std::uint8_t>(w.colour));
+    for (std::size_t i = 0; i < w.bytes.size(); ++i) {
+      const auto byte = static_cast<std::uint8_t>(w.bytes[i]);
+      const bool lead = (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+      if (lead && i + 1 < w.bytes.size()) {
+        text.put_double(byte, static_cast<std::uint8_t>(w.bytes[++i]));
+      } else {
+        text.put_single(byte);
+      }
+    }
+  }
+  text.move_cursor(c.cursor_row, c.cursor_column);
+  return text;
+}
+
+// Escapes shown readably in a failure message.
+std::string visible(const std::string& bytes) {
+  std::string out;
+  for (const char ch : bytes) {
+    if (ch == '\x1b') {
+      out += "\\e";
+    } else if (ch == '\r') {
+      out += "\\r";
+    } else if (ch == '\n') {
+      out += "\\n";
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+TEST(FinalText, WritesTheRowsAsTheScreenShowsThemAndPutsTheCursorWhereTheTextCursorStood) {
+  const FinalTextCase cases[] = {
+      {"a message in the usual colour, the cursor after it",
+       {{2, 3, 7, "HELLO"}},
+       2,
+       8,
+       80,
+       "\r\x1b[K\r\n\x1b[K  HELLO\x1b[8G"},
+      {"colours as the terminal's eight, reverse and blink; a reversed blank is kept",
+       {{1, 1, 4, "R"}, {1, 2, 1, "B"}, {1, 3, 2, "G"}, {1, 4, 17, "K"}, {1, 5, 15, " "}},
+       1,
+       6,
+       80,
+       "\r\x1b[K\x1b[0;31mR\x1b[0;34mB\x1b[0;32mG\x1b[0;34;5mK\x1b[0;7m \x1b[0m\x1b[6G"},
+      {"blanks keep the attributes they stand between, and trailing blanks go",
+       {{1, 1, 3, "A"}, {1, 2, 5, "  "}, {1, 4, 3, "B"}, {1, 5, 6, "   "}},
+       1,
+       1,
+       80,
+       "\r\x1b[K\x1b[0;36mA  B\x1b[0m\x1b[1G"},
+      {"a double-byte character, and the column pinned after it whatever its width",
+       {{1, 1, 7, "\x82\xA0x\x85\x40y"}},
+       1,
+       7,
+       80,
+       "\r\x1b[K\xE3\x81\x82\x1b[3Gx\xE2\x96\xA1\x1b[6Gy\x1b[7G"},
+      {"single-byte codes as the screen draws them: no control byte reaches the terminal",
+       {{1, 1, 7, "\x5C\x07\xB1\xF1"}},
+       1,
+       5,
+       80,
+       "\r\x1b[K\xC2\xA5\x1b[2G\xE2\x90\x87\x1b[3G\xEF\xBD\xB1\x1b[4G\xEF\xBF\xBD\x1b[5G"},
+      {"a terminal narrower than the grid cuts the rows; a character that would not fit goes",
+       {{1, 1, 7, "0123456789ABC"}, {2, 10, 7, "\x82\xA0"}},
+       2,
+       12,
+       10,
+       "\r\x1b[K0123456789\r\n\x1b[K\x1b[10G"},
+      {"rows down to the cursor when it stands below the text",
+       {{1, 1, 7, "A"}},
+       4,
+       1,
+       80,
+       "\r\x1b[KA\r\n\x1b[K\r\n\x1b[K\r\n\x1b[K\x1b[1G"},
+      {"rows down to the text when it stands below the cursor; column 81 is the last one",
+       {{3, 1, 7, "Z"}},
+       1,
+       81,
+       80,
+       "\r\x1b[K\r\n\x1b[K\r\n\x1b[KZ\x1b[2A\x1b[80G"},
+  };
+  for (const FinalTextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextLayer text = layer_of(c);
+    EXPECT_EQ(visible(final_text(text, c.terminal_columns)), visible(c.expected));
+  }
+}
+
+// ---- Where the picture goes, and by which means ---------------------------------------------
+
+TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAllow) {
+  struct Case {
+    const char* name;
+    PictureKind kind;
+    TerminalSize size;
+    PictureLayout expected;
+  };
+  const Case cases[] = {
+      {"symbols, 80 x 24, no pixel size: cells twice as high as wide",
+       PictureKind::symbols,
+       {80, 24, 0, 0},
+       {2, 1, 77, 24, 8, 16}},
+      {"symbols, wide terminal: centred across",
+       PictureKind::symbols,
+       {200, 30, 0, 0},
+       {53, 1, 96, 30, 8, 16}},
+      {"symbols, tall terminal: centred down",
+       PictureKind::symbols,
+       {80, 60, 0, 0},
+       {1, 18, 80, 25, 8, 16}},
+      {"symbols on the cells the terminal measures",
+       PictureKind::symbols,
+       {100, 30, 1000, 600},
+       {3, 1, 96, 30, 10, 20}},
+      {"symbols on the smallest terminal", PictureKind::symbols, {1, 1, 0, 0}, {1, 1, 1, 1, 8, 16}},
+      {"kitty: whole scale 1, the bottom row left free",
+       PictureKind::kitty,
+       {100, 30, 1000, 600},
+       {19, 5, 64, 20, 10, 20}},
+      {"sixels: whole scale 2",
+       PictureKind::sixels,
+       {200, 60, 2000, 1200},
+       {37, 10, 128, 40, 10, 20}},
+      {"sixels smaller than the frame: as large as fits",
+       PictureKind::sixels,
+       {40, 12, 320, 192},
+       {3, 1, 35, 11, 8, 16}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureLayout got = fit_picture(c.kind, c.size);
+    EXPECT_EQ(got.column, c.expected.column);
+    EXPECT_EQ(got.row, c.expected.row);
+    EXPECT_EQ(got.columns, c.expected.columns);
+    EXPECT_EQ(got.rows, c.expected.rows);
+    EXPECT_EQ(got.cell_width, c.expected.cell_width);
+    EXPECT_EQ(got.cell_height, c.expected.cell_height);
+  }
+}
+
+TEST(PictureChoice, TakesTheBestTheTerminalHasUnlessTheUserAsked) {
+  struct Case {
+    TerminalMode requested;
+    TerminalAbilities abilities;  // kitty, sixels, direct, 256, 16
+    PictureKind kind;
+    ColourDepth depth;  // looked at for symbols only
+  };
+  const Case cases[] = {
+      {TerminalMode::automatic, {true, true, true, true, true}, PictureKind::kitty, {}},
+      {TerminalMode::automatic, {false, true, false, true, true}, PictureKind::sixels, {}},
+      {TerminalMode::automatic,
+       {false, false, true, true, true},
+       PictureKind::symbols,
+       ColourDepth::direct},
+      {TerminalMode::automatic,
+       {false, false, false, true, true},
+       PictureKind::symbols,
+       ColourDepth::indexed_256},
+      {TerminalMode::automatic,
+       {false, false, false, false, true},
+       PictureKind::symbols,
+       ColourDepth::indexed_16},
+      {TerminalMode::automatic, {}, PictureKind::symbols, ColourDepth::two_colours},
+      {TerminalMode::symbols,
+       {true, true, false, true, true},
+       PictureKind::symbols,
+       ColourDepth::indexed_256},
+      {TerminalMode::kitty, {false, false, false, false, true}, PictureKind::kitty, {}},
+      {TerminalMode::sixels, {true, false, true, true, true}, PictureKind::sixels, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "requested " << static_cast<int>(c.requested) << ", case " << (&c - cases));
+    const PictureChoice got = choose_picture(c.requested, c.abilities);
+    EXPECT_EQ(got.kind, c.kind);
+    if (c.kind == PictureKind::symbols) {
+      EXPECT_EQ(got.depth, c.depth);
+    }
+  }
+}
+
+// ---- Pacing ---------------------------------------------------------------------------------
+
+TEST(FramePacer, WaitsTheIntervalOrThreeTimesWhatTheLastFrameTook) {
+  using std::chrono::milliseconds;
+  struct Case {
+    int busy_ms;      // from the start of a frame to the end of its write
+    int next_due_ms;  // from the start of that frame
+  };
+  const Case cases[] = {{0, 33}, {5, 33}, {8, 33}, {9, 36}, {20, 80}, {100, 400}};
+  const FramePacer::Clock::time_point start{std::chrono::seconds(1000)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "busy " << c.busy_ms << " ms");
+    FramePacer pacer(milliseconds(33), 3);
+    EXPECT_TRUE(pacer.due(start)) << "the first frame goes at once";
+    pacer.sent(start, start + milliseconds(c.busy_ms));
+    EXPECT_FALSE(pacer.due(start + milliseconds(c.next_due_ms - 1)));
+    EXPECT_TRUE(pacer.due(start + milliseconds(c.next_due_ms)));
+  }
+}
+
+// ---- The frontend on a pseudo-terminal ------------------------------------------------------
+
+constexpr char FRAME_START[] = "\x1b[?2026h";
+constexpr char CLEAR[] = "\x1b[2J";
+
+int count_of(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+bool same_modes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+termios modes_of(int fd) {
+  termios modes{};
+  EXPECT_EQ(tcgetattr(fd, &modes), 0);
+  return modes;
+}
+
+// A pseudo-terminal whose output is read all the time, so that a large frame never fills it
+// and blocks the writer.
+class TerminalOnPty : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 24;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    termios modes = modes_of(slave_);
+    modes.c_lflag |= ICANON | ECHO | ISIG;
+    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &modes), 0);
+    original_ = modes_of(slave_);
+    reader_ = std::thread([this] {
+      char buffer[65536];
+      while (!stop_) {
+        pollfd watched{master_, POLLIN, 0};
+        if (poll(&watched, 1, 20) <= 0) continue;
+        const ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) continue;
+        std::lock_guard lock(mutex_);
+        output_.append(buffer, static_cast<std::size_t>(n));
+      }
+    });
+  }
+  void TearDown() override {
+    stop_ = true;
+    reader_.join();
+    close(master_);
+    close(slave_);
+  }
+
+  std::unique_ptr<Frontend> make_frontend() {
+    TerminalFrontendSettings settings;
+    settings.mode = TerminalMode::symbols;
+    settings.output_fd = slave_;
+    settings.input_fd = slave_;
+    settings.environment = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+    // Every present may send: what is sent then depends on the screen alone.
+    settings.frame_interval = {};
+    settings.rest_per_busy = 0;
+    std::string error;
+    auto frontend = make_terminal_frontend(settings, Font::builtin(), error);
+    EXPECT_TRUE(frontend) << error;
+    return frontend;
+  }
+
+  // Everything written since the last call: a mark written after it shows that all has come.
+  std::string take_output() {
+    const std::string mark = "<mark " + std::to_string(++marks_) + ">";
+    EXPECT_EQ(write(slave_, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        const auto at = output_.find(mark);
+        if (at != std::string::npos) {
+          std::string got = output_.substr(0, at);
+          output_.erase(0, at + mark.size());
+          return got;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "the terminal's output did not arrive";
+    return {};
+  }
+
+  void resize(int columns, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ASSERT_EQ(ioctl(master_, TIOCSWINSZ, &size), 0);
+    // The terminal signals its own foreground process group, which this test is not.
+    raise(SIGWINCH);
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  termios original_{};
+  std::thread reader_;
+  std::atomic<bool> stop_ = false;
+  std::mutex mutex_;
+  std::string output_;
+  int marks_ = 0;
+  testing::TestPlatform platform_;
+};
+
+TEST_F(TerminalOnPty, SendsAFrameOnlyWhenWhatIsShownChangedOrTheTerminalDid) {
+  Screen screen(platform_, 25, ColourModel::sixteen_colour);
+  auto frontend = make_frontend();
+  ASSERT_TRUE(frontend);
+  EXPECT_TRUE(frontend->shows_frames());
+  EXPECT_TRUE(frontend->leaves_text_visible());
+
+  frontend->present(screen, 0);
+  std::string out = take_output();
+  EXPECT_EQ(count_of(out, FRAME_START), 1);
+  EXPECT_NE(out.find(CLEAR), std::string::npos) << "the first frame starts on a clear screen";
+
+  frontend->present(screen, 0);
+  frontend->present(screen, 0);
+  EXPECT_EQ(count_of(take_output(), FRAME_START), 0) << "the same picture again";
+
+  // A palette entry that no pixel uses changes the machine's state, not the picture.
+  screen.plane.palette[9] = 3;
+  frontend->present(screen, 0);
+  EXPECT_EQ(count_of(take_output(), FRAME_START), 0);
+
+  // A block of figures in the middle of the plane.
+  for (int y = 180; y < 220; ++y) {
+    for (int x = 300; x < 340; ++x) screen.plane.pixels[y * PLANE_WIDTH + x] = 4;
+  }
+  frontend->present(screen, 0);
+  out = take_output();
+  EXPECT_EQ(count_of(out, FRAME_START), 1);
+  EXPECT_EQ(out.find(CLEAR), std::string::npos) << "a new frame is drawn over the last one";
+
+  // The palette makes those pixels another colour: the same state of the plane, another picture.
+  screen.plane.palette[4] = 2;
+  frontend->present(screen, 0);
+  EXPECT_EQ(count_of(take_output(), FRAME_START), 1);
+
+  // A smaller terminal: the picture again, cleared and fitted to 40 x 12 (38 x 12 from column 2).
+  resize(40, 12);
+  frontend->present(screen, 0);
+  out = take_output();
+  EXPECT_EQ(count_of(out, FRAME_START), 1);
+  EXPECT_NE(out.find(CLEAR), std::string::npos);
+  EXPECT_NE(out.find("\x1b[12;2H"), std::string::npos) << "the bottom row is drawn";
+  EXPECT_EQ(out.find("\x1b[13;"), std::string::npos) << "nothing below the terminal's last row";
+
+  frontend->present(screen, 0);
+  EXPECT_EQ(count_of(take_output(), FRAME_START), 0);
+}
+
+TEST_F(TerminalOnPty, TheEndLeavesTheFinalTextOnTheTerminalsOwnScreenAndItsModesAsTheyWere) {
+  Screen screen(platform_, 25, ColourModel::sixteen_colour);
+  auto frontend = make_frontend();
+  ASSERT_TRUE(frontend);
+  EXPECT_FALSE(same_modes(modes_of(slave_), original_)) << "raw while the display runs";
+  ASSERT_TRUE(frontend->can_deliver_keys());
+
+  write_text(screen, "BYE");
+  frontend->present(screen, 0);
+  take_output();
+
+  frontend->finish(screen);
+  const std::string out = take_output();
+  EXPECT_TRUE(same_modes(modes_of(slave_), original_));
+  const auto leave = out.find("\x1b[?1049l");
+  const auto text = out.find("BYE");
+  ASSERT_NE(leave, std::string::npos) << "the alternate screen is left";
+  ASSERT_NE(text, std::string::npos) << "the final text is written";
+  EXPECT_LT(leave, text) << "the text goes onto the terminal's own screen, where it stays";
+  EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h") << "the cursor shows at the end";
+
+  // Nothing more from it, and the modes stay given back when it goes.
+  frontend->present(screen, 1'000'000'000);
+  frontend.reset();
+  EXPECT_EQ(take_output(), "");
+  EXPECT_TRUE(same_modes(modes_of(slave_), original_));
+}
+
+TEST(TerminalFrontend, RefusesWhatIsNoTerminalInOneLine) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  TerminalFrontendSettings settings;
+  settings.output_fd = fds[1];
+  settings.input_fd = -1;
+  std::string error;
+  EXPECT_EQ(make_terminal_frontend(settings, Font::builtin(), error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+  close(fds[0]);
+  close(fds[1]);
+}
+
+}  // namespace
+}  // namespace velumo
