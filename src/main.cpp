@@ -18,7 +18,9 @@
 #include "host/run_statistics.hpp"
 #include "host/signals.hpp"
 #include "host/standard_handles.hpp"
+#include "host/terminal_display/terminal_frontend.hpp"
 #include "host/terminal_key_source.hpp"
+#include "host/window/window_frontend.hpp"
 #include "services/runtime/program_frame.hpp"
 #include "services/text/shift_jis.hpp"
 
@@ -33,16 +35,17 @@ int usage_error(const std::string& message) {
   return EXIT_USAGE;
 }
 
-std::unique_ptr<Frontend> make_frontend(const Options& options, bool input_redirected,
-                                        std::string& error) {
+std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font,
+                                        bool input_redirected, std::string& error) {
   switch (options.display) {
     case DisplayChoice::window:
-      error = "--display=window: this build has no window display yet";
-      return nullptr;
+      return make_window_frontend(options, font, error);
     case DisplayChoice::terminal:
-      error = "--display=terminal: this build has no terminal display yet";
-      return nullptr;
+      return make_terminal_frontend(options, font, error);
     case DisplayChoice::automatic:
+      if (graphical_display_available()) return make_window_frontend(options, font, error);
+      if (isatty(STDOUT_FILENO)) return make_terminal_frontend(options, font, error);
+      break;
     case DisplayChoice::none:
       break;
   }
@@ -55,6 +58,10 @@ std::unique_ptr<Frontend> make_frontend(const Options& options, bool input_redir
 }  // namespace
 
 int main(int argc, char** argv) {
+  // First of all: a usage error written to a broken pipe must not end the program by a signal,
+  // and no file opened below may take the number of a closed standard handle.
+  install_signal_handlers();
+  open_closed_standard_handles();
   CommandLine command_line = parse_command_line(argc, argv);
   if (auto* error = std::get_if<UsageError>(&command_line)) return usage_error(error->message);
   const Options& options = std::get<Options>(command_line);
@@ -80,10 +87,9 @@ int main(int argc, char** argv) {
 
   const bool input_redirected = is_redirected(STDIN_FILENO);
   const bool output_redirected = is_redirected(STDOUT_FILENO);
-  std::unique_ptr<Frontend> frontend = make_frontend(options, input_redirected, error);
+  std::unique_ptr<Frontend> frontend = make_frontend(options, font, input_redirected, error);
   if (!frontend) return usage_error(error);
 
-  install_signal_handlers();
   TimelineSettings timeline;
   // A display that shows nothing has nothing to pace; the others run at the original's tempo.
   if (options.speed && !options.speed->max) timeline.speed = options.speed->factor;
