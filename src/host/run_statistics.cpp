@@ -2,17 +2,36 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 
 namespace velumo {
 
 namespace {
 
-double cpu_seconds() {
+struct Clocks {
+  std::chrono::steady_clock::time_point real;
+  double cpu_seconds = 0;
+};
+
+Clocks read_clocks() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](timeval t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  return Clocks{std::chrono::steady_clock::now(),
+                seconds(usage.ru_utime) + seconds(usage.ru_stime)};
+}
+
+// Read while the program is being initialised, before main: real and CPU time are then counted
+// over the same span, start-up included. (The process's CPU time alone would also hold the
+// loading of the shared libraries, which no real-time reading inside the program can see, and
+// the share of one core would come out above 100%.)
+const Clocks PROGRAM_START = read_clocks();
+
+double peak_memory_megabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024;  // Linux counts it in kilobytes
 }
 
 double rate(double count, double seconds) {
@@ -29,16 +48,19 @@ std::string run_statistics(const HostPlatform& platform) {
   const double passes = static_cast<double>((platform.operations(Cost::palette_entry) + 1) / 2);
   const double frames = static_cast<double>(platform.frames_presented());
   const double timeline = static_cast<double>(platform.now_ns()) / 1e9;
-  const double real = platform.real_seconds();
-  const double cpu = cpu_seconds();
+  const Clocks end = read_clocks();
+  const double real = std::chrono::duration<double>(end.real - PROGRAM_START.real).count();
+  const double cpu = end.cpu_seconds - PROGRAM_START.cpu_seconds;
   char text[1024];
   std::snprintf(text, sizeof text,
                 "velumo: cycles %.0f, figures %.0f, message passes %.0f, frames presented %.0f\n"
                 "velumo: timeline %.3f s, real %.3f s, cpu %.3f s (%.1f%% of one core)\n"
-                "velumo: per real second: %.1f timeline s, %.0f figures, %.0f message passes, "
-                "%.1f frames\n",
+                "velumo: per real second: %.1f timeline s, %.1f cycles, %.0f figures, "
+                "%.0f message passes, %.1f frames\n"
+                "velumo: peak memory %.1f MB\n",
                 cycles, figures, passes, frames, timeline, real, cpu, 100 * rate(cpu, real),
-                rate(timeline, real), rate(figures, real), rate(passes, real), rate(frames, real));
+                rate(timeline, real), rate(cycles, real), rate(figures, real), rate(passes, real),
+                rate(frames, real), peak_memory_megabytes());
   return text;
 }
 

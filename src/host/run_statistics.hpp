@@ -7,7 +7,9 @@
 
 namespace velumo {
 
-// Lines for standard error: cycles, figures, message passes, frames, timeline, real and CPU time.
+// Lines for standard error, one a topic: the counts (cycles, figures, message passes, frames
+// presented); timeline, real and CPU time, the last two from the program's start; the rates per
+// real second; the peak memory.
 std::string run_statistics(const HostPlatform& platform);
 
 }  // namespace velumo

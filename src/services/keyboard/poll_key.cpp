@@ -47,6 +47,7 @@ Text poll_key(Keyboard& keyboard) {
   keyboard.platform->charge(Cost::key_poll);
   if (keyboard.input_redirected) return read_redirected_key(*keyboard.platform);
   keyboard.platform->gather_keys(keyboard.buffer);
+  if (keyboard.buffer.empty()) return Text();  // nearly every poll
   KeyPress press;
   while (keyboard.buffer.pop(press)) {
     if (is_dropped(press)) continue;

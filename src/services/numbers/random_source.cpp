@@ -7,19 +7,6 @@
 
 namespace velumo {
 
-Single next_random_unit(std::uint32_t& state) {
-  // The product can exceed 32 bits, but unsigned arithmetic wraps modulo 2^32, a multiple of the
-  // generator's modulus 2^24, so the masked result is the same as with exact arithmetic.
-  state = (state * RandomSource::MULTIPLIER + RandomSource::INCREMENT) & RandomSource::STATE_MASK;
-  // A 24-bit integer is exact in a single, and so is its scaling by a power of two.
-  return Single{static_cast<float>(state) * 0x1p-24f};
-}
-
-Single random_unit(RandomSource& source) {
-  if (source.platform != nullptr) source.platform->charge(Cost::random_draw);
-  return next_random_unit(source.random_state);
-}
-
 void reseed_from_clock(RandomSource& source, Clock& clock) {
   const Single t = clock_seconds(clock);
   const auto pattern = std::bit_cast<std::uint64_t>(widen_to_double(t));

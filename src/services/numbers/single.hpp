@@ -3,9 +3,17 @@
 // Each operation rounds its exact result once to the nearest single (ties to even) before the
 // next operation sees it. No infinity, not-a-number or subnormal value ever exists: an overflow is
 // run-time error 6, a result below 2^-126 in magnitude is +0, and every zero is +0.
+//
+// The arithmetic is defined here, inline: the display program makes a dozen of these steps for
+// every figure and every message pass, and a call for each would cost more than the step. Only
+// what a normal run hardly ever meets (an overflow, a zero or subnormal result) is out of line.
+// Inlining changes no result: the project builds with -ffp-contract=off, so no two steps are ever
+// fused into one rounding.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace velumo {
 
@@ -19,17 +27,96 @@ struct Single {
 
 enum class Ordering { less, equal, greater };
 
-Single add_single(Single a, Single b);
-Single multiply_single(Single a, Single b);
-Ordering compare_single(Single a, Single b);
-Single floor_single(Single x);
-std::int16_t round_to_int16(Single x);
-std::int32_t round_to_int32(Single x);
+// add_single, multiply_single, compare_single, floor_single, round_to_int16 and round_to_int32
+// follow below, inline.
 Single narrow_to_single(double d);
 double widen_to_double(Single x);
 
 // The single with exactly the given bit pattern, and back (for dumps, tests and the reseed).
 Single single_from_bits(std::uint32_t bits);
 std::uint32_t bits_of(Single x);
+
+namespace single_detail {
+
+// Run-time error 6 at the numbers' site; kept out of line so that the steps stay small.
+[[noreturn, gnu::cold]] void raise_overflow();
+
+inline constexpr float SMALLEST_NORMAL = std::numeric_limits<float>::min();  // 2^-126
+inline constexpr float LARGEST_FINITE = std::numeric_limits<float>::max();   // 2^128 - 2^104
+// From this magnitude on every single is a whole number.
+inline constexpr float FIRST_WHOLE_ONLY = 0x1p23f;
+
+// settle for a result that is not a normal single: zero, subnormal, infinite or not a number.
+[[gnu::cold]] Single settle_abnormal(float r);
+
+// The hardware has already rounded `r` once, to nearest with ties to even; what is left is to
+// keep the number model closed: no infinity, no not-a-number, no subnormal, no -0. Nearly every
+// sum and product the display program makes is a normal single other than zero, so the test for
+// that is all the inline part does.
+inline Single settle(float r) {
+  const float magnitude = std::fabs(r);
+  // Written as "within" so that a not-a-number fails the test as well.
+  if (magnitude >= SMALLEST_NORMAL && magnitude <= LARGEST_FINITE) [[likely]] {
+    return Single{r};
+  }
+  return settle_abnormal(r);
+}
+
+// The nearest whole number, ties to even, for |x| < 2^23. Adding 2^23 moves x to where the
+// spacing of singles is exactly 1, so the hardware's own round-to-nearest-even does the work, and
+// since 2^23 is even the parity of the sum is the parity of the result. Subtracting it back is
+// exact. This keeps the conversion free of library calls and of the rounding-mode state.
+inline float nearest_whole(float x) {
+  if (x >= 0.0f) return (x + FIRST_WHOLE_ONLY) - FIRST_WHOLE_ONLY;
+  return (x - FIRST_WHOLE_ONLY) + FIRST_WHOLE_ONLY;
+}
+
+}  // namespace single_detail
+
+inline Single add_single(Single a, Single b) {
+  return single_detail::settle(a.value + b.value);
+}
+
+// A zero operand gives a zero product whose sign the settling turns into +0.
+inline Single multiply_single(Single a, Single b) {
+  return single_detail::settle(a.value * b.value);
+}
+
+// The language's comparison is exact and already treats +0 and -0 as equal.
+inline Ordering compare_single(Single a, Single b) {
+  if (a.value < b.value) return Ordering::less;
+  if (a.value == b.value) return Ordering::equal;
+  return Ordering::greater;
+}
+
+inline Single floor_single(Single x) {
+  if (!(std::fabs(x.value) < single_detail::FIRST_WHOLE_ONLY)) return x;
+  // Below 2^23 the value fits an int32, and the cut toward zero is one conversion each way. The
+  // way back from an integer gives +0 for a cut to zero, never -0.
+  float whole = static_cast<float>(static_cast<std::int32_t>(x.value));
+  if (whole > x.value) whole -= 1.0f;
+  return Single{whole};
+}
+
+inline std::int16_t round_to_int16(Single x) {
+  // The widest singles that still round into range: -32768.5 ties to the even -32768, while
+  // 32767.5 ties to 32768.
+  if (!(x.value >= -32768.5f && x.value < 32767.5f)) [[unlikely]] {
+    single_detail::raise_overflow();
+  }
+  return static_cast<std::int16_t>(single_detail::nearest_whole(x.value));
+}
+
+inline std::int32_t round_to_int32(Single x) {
+  // Singles this large are whole, so the range is the plain one: -2^31 itself is still in, and
+  // the next single below it and the first one at 2^31 are not.
+  if (!(x.value >= -0x1p31f && x.value < 0x1p31f)) [[unlikely]] {
+    single_detail::raise_overflow();
+  }
+  if (std::fabs(x.value) >= single_detail::FIRST_WHOLE_ONLY) {
+    return static_cast<std::int32_t>(x.value);
+  }
+  return static_cast<std::int32_t>(single_detail::nearest_whole(x.value));
+}
 
 }  // namespace velumo

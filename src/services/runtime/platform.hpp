@@ -67,7 +67,9 @@ class Platform {
   // platform gets control first, between two operations, and may show a frame, gather keys or end
   // the run there.
   void charge(Cost kind, std::uint64_t units = 1) {
-    if (now_ns_ >= deadline_ns_) on_deadline();
+    if (now_ns_ >= deadline_ns_) [[unlikely]] {
+      on_deadline();
+    }
     now_ns_ += costs_[static_cast<std::size_t>(kind)] * units;
     ++operations_[static_cast<std::size_t>(kind)];
   }

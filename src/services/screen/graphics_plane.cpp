@@ -1,4 +1,5 @@
-// plot_point, set_palette_entry and reset_palette: the graphics plane's operations.
+// plot_point's general path and reset_palette: the graphics plane's operations (the others are
+// inline in screen.hpp).
 #include "services/screen/graphics_plane.hpp"
 
 #include "services/numbers/single.hpp"
@@ -18,7 +19,7 @@ Screen::Screen(Platform& platform_, int text_rows, ColourModel model)
   set_default_palette(plane);
 }
 
-void plot_point(Screen& screen, Single x, Single y, std::int16_t colour) {
+void plot_point_anywhere(Screen& screen, Single x, Single y, std::int16_t colour) {
   screen.platform->charge(Cost::plot_point);
   // The eight-colour hardware keeps only the low three bits of a colour: 8..15 plot as 0..7.
   const int index_mask = screen.plane.model == ColourModel::sixteen_colour ? 15 : 7;
@@ -26,16 +27,6 @@ void plot_point(Screen& screen, Single x, Single y, std::int16_t colour) {
   const std::int32_t py = round_to_int32(y);
   if (px < 0 || px >= PLANE_WIDTH || py < 0 || py >= PLANE_HEIGHT) return;  // off the plane
   screen.plane.pixels[py * PLANE_WIDTH + px] = static_cast<std::uint8_t>(colour & index_mask);
-}
-
-void set_palette_entry(Screen& screen, std::int16_t index, std::int32_t colour) {
-  screen.platform->charge(Cost::palette_entry);
-  if (colour == -1) return;  // -1 leaves the entry as it is
-  const int limit = palette_size(screen.plane.model);
-  if (index < 0 || index >= limit || colour < 0 || colour >= limit) {
-    raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_palette_entry);
-  }
-  screen.plane.palette[index] = static_cast<std::uint8_t>(colour);
 }
 
 void reset_palette(Screen& screen) {

@@ -1,14 +1,17 @@
 // The screen: the text layer above the graphics plane, and every operation the program has on them.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "services/numbers/single.hpp"
+#include "services/runtime/platform.hpp"
+#include "services/runtime/run_time_error.hpp"
 #include "services/screen/graphics_plane.hpp"
 #include "services/screen/text_layer.hpp"
 #include "services/text/text.hpp"
 
 namespace velumo {
-
-class Platform;
 
 struct Screen {
   Screen(Platform& platform, int text_rows, ColourModel model);
@@ -18,19 +21,82 @@ struct Screen {
   GraphicsPlane plane;  // shown, empty and with its default palette from the start
 };
 
+// The operations a message pass or a figure makes several times each are inline, below: a call
+// for each would cost more than the operation.
+
 // Text layer.
 void clear_screen(Screen& screen);
-void set_text_position(Screen& screen, std::int16_t row, std::int16_t column);
-void set_text_colour(Screen& screen, std::int16_t colour);
-void write_text(Screen& screen, const Text& text);
+inline void set_text_position(Screen& screen, std::int16_t row, std::int16_t column);
+inline void set_text_colour(Screen& screen, std::int16_t colour);
+// Takes a view so that a literal ("*") is written without first being made a text.
+void write_text(Screen& screen, std::string_view text);
 
 // The system's own console output (reports, prompts): characters at the cursor, a carriage return
 // to column 1, a line feed one row down (scrolling on the bottom row), no line end of its own.
 void write_console_text(Screen& screen, std::string_view bytes);
 
 // Graphics plane and palette.
-void plot_point(Screen& screen, Single x, Single y, std::int16_t colour);
-void set_palette_entry(Screen& screen, std::int16_t index, std::int32_t colour);
+inline void plot_point(Screen& screen, Single x, Single y, std::int16_t colour);
+inline void set_palette_entry(Screen& screen, std::int16_t index, std::int32_t colour);
 void reset_palette(Screen& screen);
+
+// plot_point for any point: the full rounding, which may overflow, and the test against the
+// plane's edges. plot_point leaves it the points near or beyond an edge.
+void plot_point_anywhere(Screen& screen, Single x, Single y, std::int16_t colour);
+
+inline void plot_point(Screen& screen, Single x, Single y, std::int16_t colour) {
+  // Nearly every point lies on the plane: from 0 up to, not including, the .5 before the edge
+  // (639.5 rounds to the even 640). There the rounding can neither overflow nor leave the plane,
+  // and adding 2^23 and taking it away again rounds to the nearest whole number, ties to even,
+  // as round_to_int32 does. A non-negative single orders as its bit pattern does, and a negative
+  // one (-0 too) has the sign bit set, so one unsigned comparison tests both ends.
+  constexpr float WHOLE = 0x1p23f;
+  constexpr std::uint32_t X_END = std::bit_cast<std::uint32_t>(PLANE_WIDTH - 0.5f);
+  constexpr std::uint32_t Y_END = std::bit_cast<std::uint32_t>(PLANE_HEIGHT - 0.5f);
+  if (std::bit_cast<std::uint32_t>(x.value) < X_END &&
+      std::bit_cast<std::uint32_t>(y.value) < Y_END) [[likely]] {
+    screen.platform->charge(Cost::plot_point);
+    const auto px = static_cast<std::int32_t>((x.value + WHOLE) - WHOLE);
+    const auto py = static_cast<std::int32_t>((y.value + WHOLE) - WHOLE);
+    // The eight-colour hardware keeps only the low three bits of a colour: 8..15 plot as 0..7.
+    const int index_mask = screen.plane.model == ColourModel::sixteen_colour ? 15 : 7;
+    screen.plane.pixels[py * PLANE_WIDTH + px] = static_cast<std::uint8_t>(colour & index_mask);
+    return;
+  }
+  plot_point_anywhere(screen, x, y, colour);
+}
+
+inline void set_text_position(Screen& screen, std::int16_t row, std::int16_t column) {
+  screen.platform->charge(Cost::text_position);
+  // Each argument must fit in 12 bits (a negative one does not); the position then uses each
+  // modulo 256, so row 257 is row 1.
+  if (row < 0 || row > 4095 || column < 0 || column > 4095) [[unlikely]] {
+    raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_text_position);
+  }
+  const int r = row % 256;
+  const int c = column % 256;
+  if (r < 1 || r > screen.text.text_rows() || c < 1 || c > TEXT_COLUMNS) [[unlikely]] {
+    raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_text_position);
+  }
+  screen.text.move_cursor(r, c);
+}
+
+inline void set_text_colour(Screen& screen, std::int16_t colour) {
+  screen.platform->charge(Cost::text_colour);
+  if (colour < 0 || colour > 31) [[unlikely]] {
+    raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_text_colour);
+  }
+  screen.text.set_colour(static_cast<std::uint8_t>(colour));
+}
+
+inline void set_palette_entry(Screen& screen, std::int16_t index, std::int32_t colour) {
+  screen.platform->charge(Cost::palette_entry);
+  if (colour == -1) return;  // -1 leaves the entry as it is
+  const int limit = palette_size(screen.plane.model);
+  if (index < 0 || index >= limit || colour < 0 || colour >= limit) [[unlikely]] {
+    raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_palette_entry);
+  }
+  screen.plane.palette[index] = static_cast<std::uint8_t>(colour);
+}
 
 }  // namespace velumo

@@ -1,5 +1,6 @@
-// clear_screen, set_text_position, set_text_colour and write_text: the text layer's operations.
+// clear_screen and write_text: the text layer's operations (the others are inline in screen.hpp).
 #include <array>
+#include <cstring>
 
 #include "services/runtime/platform.hpp"
 #include "services/runtime/run_time_error.hpp"
@@ -31,6 +32,32 @@ ByteKind kind_of(char byte) {
   return BYTE_KINDS[static_cast<std::uint8_t>(byte)];
 }
 
+// Whether every byte is a character of its own: no control code, no lead byte. Nearly every text
+// is plain ASCII, which is tested eight bytes at a time; a word with a byte below 0x20 or from
+// 0x80 up is looked at byte by byte from there on.
+bool all_characters(std::string_view bytes) {
+  static_assert([] {
+    for (int code = 0x20; code < 0x80; ++code) {
+      if (BYTE_KINDS[code] != ByteKind::character) return false;
+    }
+    return true;
+  }());
+  constexpr std::uint64_t ONES = 0x0101010101010101;
+  constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, bytes.data() + i, sizeof eight);
+    // The high bit of a byte below 0x20 survives the subtraction (any borrow it passes on only
+    // ever marks a word that has such a byte anyway); a byte from 0x80 up has it already.
+    if ((((eight - 0x20 * ONES) & ~eight) | eight) & HIGH_BITS) break;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (kind_of(bytes[i]) != ByteKind::character) return false;
+  }
+  return true;
+}
+
 class TextWriter {
  public:
   explicit TextWriter(Screen& screen) : screen_(screen), text_(screen.text) {}
@@ -42,6 +69,18 @@ class TextWriter {
   void character(std::uint8_t code) {
     if (text_.cursor_column() > TEXT_COLUMNS) line_end();
     text_.put_single(code);
+  }
+
+  // A run of characters of their own, in blocks that each fill what is left of a row: the same
+  // cells, line ends and scrolls as character by character.
+  void characters(std::string_view codes) {
+    while (!codes.empty()) {
+      if (text_.cursor_column() > TEXT_COLUMNS) line_end();
+      const auto room = static_cast<std::size_t>(TEXT_COLUMNS + 1 - text_.cursor_column());
+      const std::size_t count = codes.size() < room ? codes.size() : room;
+      text_.put_run(codes.substr(0, count));
+      codes.remove_prefix(count);
+    }
   }
 
   void double_byte(std::uint8_t lead, std::uint8_t trail) {
@@ -97,14 +136,19 @@ class TextWriter {
     }
   }
 
-  // Character by character, for texts with control codes, double-byte characters or a wrap.
+  // Byte by byte, for texts with control codes or double-byte characters; the characters between
+  // them go in as runs.
   void bytes(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto byte = static_cast<std::uint8_t>(text[i]);
       switch (kind_of(text[i])) {
-        case ByteKind::character:
-          character(byte);
+        case ByteKind::character: {
+          std::size_t end = i + 1;
+          while (end < text.size() && kind_of(text[end]) == ByteKind::character) ++end;
+          characters(text.substr(i, end - i));
+          i = end - 1;
           break;
+        }
         case ByteKind::control:
           control(byte);
           break;
@@ -131,13 +175,15 @@ class TextWriter {
   TextLayer& text_;
 };
 
-// A text that fits on the cursor's row and holds only single-byte characters goes in as one block.
-bool fits_as_block(const TextLayer& text, std::string_view bytes) {
-  if (text.cursor_column() + static_cast<int>(bytes.size()) - 1 > TEXT_COLUMNS) return false;
-  for (const char byte : bytes) {
-    if (kind_of(byte) != ByteKind::character) return false;
+// A text that runs past the end of the row, or that holds control codes or double-byte
+// characters.
+[[gnu::noinline]] void write_wrapping_or_acting(Screen& screen, std::string_view text) {
+  TextWriter writer(screen);
+  if (all_characters(text)) {
+    writer.characters(text);
+  } else {
+    writer.bytes(text);
   }
-  return true;
 }
 
 }  // namespace
@@ -150,37 +196,20 @@ void clear_screen(Screen& screen) {
   screen.text.move_cursor(1, 1);
 }
 
-void set_text_position(Screen& screen, std::int16_t row, std::int16_t column) {
-  screen.platform->charge(Cost::text_position);
-  // Each argument must fit in 12 bits (a negative one does not); the position then uses each
-  // modulo 256, so row 257 is row 1.
-  if (row < 0 || row > 4095 || column < 0 || column > 4095) {
-    raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_text_position);
-  }
-  const int r = row % 256;
-  const int c = column % 256;
-  if (r < 1 || r > screen.text.text_rows() || c < 1 || c > TEXT_COLUMNS) {
-    raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_text_position);
-  }
-  screen.text.move_cursor(r, c);
-}
-
-void set_text_colour(Screen& screen, std::int16_t colour) {
-  screen.platform->charge(Cost::text_colour);
-  if (colour < 0 || colour > 31) raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_text_colour);
-  screen.text.set_colour(static_cast<std::uint8_t>(colour));
-}
-
-void write_text(Screen& screen, const Text& text) {
+void write_text(Screen& screen, std::string_view text) {
   screen.platform->charge(Cost::text_call);
   screen.platform->add_cost(Cost::text_byte, text.size());
-  TextWriter writer(screen);
-  if (fits_as_block(screen.text, text)) {
-    screen.text.put_run(text);
+  TextLayer& layer = screen.text;
+  // Nearly every text the program writes is plain and fits on the cursor's row: one block. The
+  // rest is kept out of this function, so that the common case stays small.
+  const bool fits =
+      text.size() <= static_cast<std::size_t>(TEXT_COLUMNS + 1 - layer.cursor_column());
+  if (fits && all_characters(text)) {
+    layer.put_run(text);
   } else {
-    writer.bytes(text);
+    write_wrapping_or_acting(screen, text);
   }
-  writer.line_end();
+  TextWriter(screen).line_end();
 }
 
 void write_console_text(Screen& screen, std::string_view bytes) {

@@ -29,7 +29,14 @@ Text command_tail(std::string_view raw_tail);
 Text left_text(const Text& t, std::int16_t n);
 Text right_text(const Text& t, std::int16_t n);
 void overwrite_text(Text& v, std::int16_t start, std::int16_t n, const Text& s);
-Ordering compare_texts(const Text& a, const Text& b);
+// Takes views, and is inline, because the message phase compares the key text with literals on
+// every pass: a text made for each literal and a call for each comparison would cost more than
+// the comparison.
+inline Ordering compare_texts(std::string_view a, std::string_view b) {
+  // The comparison of chars goes through char_traits<char>, which compares them as unsigned bytes.
+  const int order = a.compare(b);
+  return order < 0 ? Ordering::less : order > 0 ? Ordering::greater : Ordering::equal;
+}
 double text_value(const Text& t);
 
 }  // namespace velumo

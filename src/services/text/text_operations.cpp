@@ -51,12 +51,6 @@ void overwrite_text(Text& v, std::int16_t start, std::int16_t n, const Text& s) 
   std::copy_n(s.begin(), k, v.begin() + from);
 }
 
-Ordering compare_texts(const Text& a, const Text& b) {
-  // std::string compares its chars as unsigned bytes through char_traits<char>.
-  const int order = a.compare(b);
-  return order < 0 ? Ordering::less : order > 0 ? Ordering::greater : Ordering::equal;
-}
-
 double text_value(const Text& t) {
   // The program asks only for the value of one decimal digit; any other text counts as 0.
   if (t.size() == 1 && t[0] >= '0' && t[0] <= '9') return t[0] - '0';

@@ -1,0 +1,93 @@
+// The host's work on a frame: composing it from the machine state, and encoding a screenshot.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench_platform.hpp"
+#include "cycle_counter.hpp"
+#include "host/frame/frame.hpp"
+#include "host/frame/png_file.hpp"
+#include "host/glyphs/font.hpp"
+
+namespace velumo::bench {
+
+namespace {
+
+// The screen as the program leaves it: figures over the plane, the message written in a few
+// passes, the star beside it.
+BenchMachine& program_screen() {
+  static BenchMachine* bench = [] {
+    auto* made = new BenchMachine(" @3 HELLO, WORLD!");
+    made->scatter_until_done();
+    made->message_passes(50);
+    return made;
+  }();
+  return *bench;
+}
+
+// The same plane under a text layer with a glyph in every cell: single-byte characters in all
+// eight colours, reverse and blinking ones among them, and rows of double-byte characters.
+BenchMachine& full_text_screen() {
+  static BenchMachine* bench = [] {
+    auto* made = new BenchMachine(" @3 HELLO, WORLD!");
+    made->scatter_until_done();
+    TextLayer& text = made->machine->screen.text;
+    for (int row = 1; row <= text.text_rows(); ++row) {
+      text.move_cursor(row, 1);
+      for (int column = 1; column <= TEXT_COLUMNS;) {
+        text.set_colour(static_cast<std::uint8_t>(1 + (row + column) % 7 + (column % 9 == 0) * 8 +
+                                                  (column % 13 == 0) * 16));
+        if (row % 4 == 0 && column < TEXT_COLUMNS) {
+          const std::size_t at = static_cast<std::size_t>(column - 1) % 6 * 2;
+          text.put_double(static_cast<std::uint8_t>(JAPANESE_TEXT[at]),
+                          static_cast<std::uint8_t>(JAPANESE_TEXT[at + 1]));
+          column += 2;
+        } else {
+          text.put_single(static_cast<std::uint8_t>('!' + (row * 7 + column) % 94));
+          column += 1;
+        }
+      }
+    }
+    return made;
+  }();
+  return *bench;
+}
+
+void compose_full_frame(benchmark::State& state) {
+  const Screen& screen = full_text_screen().machine->screen;
+  const Font& font = Font::builtin();
+  Frame frame;
+  const CyclesPerIteration cycles(state);
+  for (auto _ : state) {
+    compose_frame(screen, font, 0, frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * FRAME_WIDTH *
+                          FRAME_HEIGHT);
+}
+BENCHMARK(compose_full_frame)->Unit(benchmark::kMicrosecond);
+
+void encode_png_screenshot(benchmark::State& state) {
+  Frame frame;
+  compose_frame(program_screen().machine->screen, Font::builtin(), 0, frame);
+  // The encoding without the disk: written to the null device.
+  std::FILE* file = std::fopen("/dev/null", "wb");
+  if (file == nullptr) {
+    state.SkipWithError("cannot open /dev/null");
+    return;
+  }
+  for (auto _ : state) {
+    if (auto error = write_png(file, frame)) {
+      state.SkipWithError(error->c_str());
+      break;
+    }
+  }
+  std::fclose(file);
+}
+BENCHMARK(encode_png_screenshot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+}  // namespace velumo::bench
