@@ -298,7 +298,9 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
     }
   }
   EXPECT_EQ(differing_cells, "") << "cells (row:column) the window shows otherwise";
-  EXPECT_LE(differing_message_cells, 2);
+  // The star goes on moving between the look at the window and the end: each picture shows a
+  // blank where it last stood and the star one column on, so up to four cells of its row differ.
+  EXPECT_LE(differing_message_cells, 4);
 }
 
 int row_holding(const StateDump& dump, const std::string& cell_prefix) {
