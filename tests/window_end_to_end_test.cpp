@@ -423,6 +423,21 @@ TEST_F(RealWindow, EveryWayToEndEndsInOrder) {
   }
 }
 
+// The message rings the bell on every pass. This machine has no sound device: the bell must stay
+// silent and say nothing, and the run goes on as ever.
+TEST_F(RealWindow, TheBellWithoutASoundDeviceIsHarmless) {
+  WindowSession session;
+  ASSERT_TRUE(session.display_started());
+  session.start({"--clock=12:00:00.50", "@3", "ring\a"});
+  ASSERT_NE(session.window(), "") << "no window appeared";
+  std::this_thread::sleep_for(1500ms);  // many passes of the message phase, each with a bell
+  session.key("q");
+  const ProgramRun run = session.finish();
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.standard_error, "");
+}
+
 #endif  // VELUMO_TEST_X11
 
 TEST(WindowDisplay, WithoutAGraphicalDisplayAWindowIsAUsageErrorAndAutoShowsNothing) {
