@@ -296,6 +296,7 @@ void WindowFrontend::pump(KeyBuffer& buffer) {
   const auto now = std::chrono::steady_clock::now();
   if (now - last_pump_ < PUMP_INTERVAL) return;
   last_pump_ = now;
+  keep_watching_display();
   SDL_Event event;
   while (!closed_ && SDL_PollEvent(&event)) handle(event, buffer);
 }
