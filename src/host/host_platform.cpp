@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <thread>
@@ -55,6 +56,11 @@ HostPlatform::HostPlatform(Frontend& frontend, TimelineSettings settings)
 void HostPlatform::attach(const Screen& screen, KeyBuffer& keys) {
   screen_ = &screen;
   keys_ = &keys;
+}
+
+void HostPlatform::set_sampler(TimelineSampler* sampler) {
+  sampler_ = sampler;
+  deadline_ns_ = next_deadline();
 }
 
 double HostPlatform::real_seconds() const {
@@ -124,10 +130,28 @@ bool HostPlatform::should_stop() const {
 std::uint64_t HostPlatform::next_deadline() const {
   std::uint64_t deadline = next_frame_ns_;
   if (end_ns_ && !ending_ && *end_ns_ < deadline) deadline = *end_ns_;
+  if (sampler_ && before_end(sampler_->next_moment_ns())) {
+    deadline = std::min(deadline, sampler_->next_moment_ns());
+  }
   return deadline;
 }
 
+// Moments from the end of the duration on are never sampled: a run of D seconds holds exactly its
+// D x fps moments, even when its end sequence goes on beyond D.
+bool HostPlatform::before_end(std::uint64_t moment_ns) const {
+  return !end_ns_ || moment_ns < *end_ns_;
+}
+
+void HostPlatform::take_samples() {
+  if (!sampler_ || !screen_) return;
+  while (sampler_->next_moment_ns() <= now_ns_ && before_end(sampler_->next_moment_ns())) {
+    sampler_->sample(*screen_, now_ns_);
+  }
+}
+
 void HostPlatform::on_deadline() {
+  // Samples first: the moments just before the end still show the screen as it stood.
+  take_samples();
   if (!ending_) {
     if (should_stop()) throw ProgramEnd{};
     if (end_ns_ && now_ns_ >= *end_ns_) throw ProgramEnd{};

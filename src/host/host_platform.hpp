@@ -18,12 +18,25 @@ struct TimelineSettings {
   CostTable costs{};
 };
 
+// Something that looks at the screen at moments of the timeline it chooses (a recording).
+class TimelineSampler {
+ public:
+  virtual ~TimelineSampler() = default;
+  // The next moment it wants to see, in timeline nanoseconds.
+  virtual std::uint64_t next_moment_ns() const = 0;
+  // Called at the first operation boundary at or after that moment, before a frame is presented
+  // there; once for every moment passed, so that none is skipped when one operation spans several.
+  virtual void sample(const Screen& screen, std::uint64_t now_ns) = 0;
+};
+
 class HostPlatform : public Platform {
  public:
   HostPlatform(Frontend& frontend, TimelineSettings settings);
 
   // The screen to show and the buffer that keys go into, once the machine exists.
   void attach(const Screen& screen, KeyBuffer& keys);
+  // Gives control to `sampler` at its moments, up to the end of the duration; nullptr: no more.
+  void set_sampler(TimelineSampler* sampler);
 
   TimeOfDay time_of_day() override;
   void ring_bell() override;
@@ -42,6 +55,8 @@ class HostPlatform : public Platform {
   using RealClock = std::chrono::steady_clock;
 
   void frame_tick();
+  void take_samples();
+  bool before_end(std::uint64_t moment_ns) const;
   void present();
   bool should_stop() const;
   std::uint64_t next_deadline() const;
@@ -50,6 +65,7 @@ class HostPlatform : public Platform {
   TimelineSettings settings_;
   const Screen* screen_ = nullptr;
   KeyBuffer* keys_ = nullptr;
+  TimelineSampler* sampler_ = nullptr;
 
   std::optional<std::uint64_t> end_ns_;
   std::uint64_t frame_interval_ns_;
