@@ -15,6 +15,7 @@
 #include "host/none_frontend.hpp"
 #include "host/options.hpp"
 #include "host/output_files.hpp"
+#include "host/recording/gif_recorder.hpp"
 #include "host/run_statistics.hpp"
 #include "host/signals.hpp"
 #include "host/standard_handles.hpp"
@@ -43,6 +44,7 @@ std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font
     case DisplayChoice::terminal:
       return make_terminal_frontend(options, font, error);
     case DisplayChoice::automatic:
+      if (wants_existing_window(options)) return make_window_frontend(options, font, error);
       if (graphical_display_available()) return make_window_frontend(options, font, error);
       if (isatty(STDOUT_FILENO)) return make_terminal_frontend(options, font, error);
       break;
@@ -84,6 +86,11 @@ int main(int argc, char** argv) {
     if (!font_file) return usage_error(error);
   }
   const Font& font = font_file ? *font_file : Font::builtin();
+  std::unique_ptr<GifRecorder> recorder;
+  if (!options.record_file.empty()) {
+    recorder = GifRecorder::open(options.record_file, options.record_fps, font, error);
+    if (!recorder) return usage_error(error);
+  }
 
   const bool input_redirected = is_redirected(STDIN_FILENO);
   const bool output_redirected = is_redirected(STDOUT_FILENO);
@@ -98,6 +105,7 @@ int main(int argc, char** argv) {
   timeline.clock_readings = options.clock_readings;
   timeline.costs = original_machine_costs();
   HostPlatform platform(*frontend, timeline);
+  platform.set_sampler(recorder.get());
 
   MachineSetup setup;
   setup.text_rows = options.text_rows;
@@ -111,7 +119,12 @@ int main(int argc, char** argv) {
   const ProgramEnd end = run_program(machine, run_display_program);
 
   // What the user saw last, before the console is given back.
-  const bool written = outputs.write(machine, font, platform.now_ns(), error);
+  bool written = outputs.write(machine, font, platform.now_ns(), error);
+  if (recorder) {
+    // The recording ends with its last moment; the console's restoration is no part of it.
+    platform.set_sampler(nullptr);
+    if (!recorder->finish(error)) written = false;
+  }
   restore_console(machine);
   frontend->finish(machine.screen);
   const bool text_stays_visible = frontend->leaves_text_visible();

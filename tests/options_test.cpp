@@ -51,7 +51,9 @@ std::string describe(const Options& o) {
   out << " screenshot [" << o.screenshot_file << "] dump [" << o.dump_state_file << "] stats "
       << o.stats << " scale " << (o.scale ? *o.scale : 0) << " fullscreen " << o.fullscreen
       << " aspect " << int(o.aspect) << " font [" << o.font_file << "] help " << o.help
-      << " version " << o.version << " tail" << hex(o.raw_command_tail);
+      << " version " << o.version << " record [" << o.record_file << "] fps " << o.record_fps
+      << " window " << (o.window_id ? std::to_string(*o.window_id) : "none") << " root " << o.root
+      << " tail" << hex(o.raw_command_tail);
   return out.str();
 }
 
@@ -108,12 +110,26 @@ TEST(Options, EachOptionTakesItsGoodValues) {
       {{"--duration=1000000"}, [](Options& o) { o.duration_seconds = 1000000; }},
       {{"--screenshot=out/last.png"}, [](Options& o) { o.screenshot_file = "out/last.png"; }},
       {{"--dump-state=state.txt"}, [](Options& o) { o.dump_state_file = "state.txt"; }},
+      {{"--record=clip.gif"}, [](Options& o) { o.record_file = "clip.gif"; }},
+      {{"--record-fps=1"}, [](Options& o) { o.record_fps = 1; }},
+      {{"--record-fps=100"}, [](Options& o) { o.record_fps = 100; }},
       {{"--font=my font=2.hex"}, [](Options& o) { o.font_file = "my font=2.hex"; }},
       {{"--stats"}, [](Options& o) { o.stats = true; }},
       {{"--scale=1"}, [](Options& o) { o.scale = 1; }},
       {{"--scale=16"}, [](Options& o) { o.scale = 16; }},
       {{"--scale=03"}, [](Options& o) { o.scale = 3; }},
       {{"--fullscreen"}, [](Options& o) { o.fullscreen = true; }},
+      {{"--window-id=1"}, [](Options& o) { o.window_id = 1; }},
+      {{"--window-id=4294967295"}, [](Options& o) { o.window_id = 4294967295u; }},
+      {{"--window-id=0x3a00007"}, [](Options& o) { o.window_id = 0x3a00007; }},
+      {{"--window-id=0XFFffFFff"}, [](Options& o) { o.window_id = 0xFFFFFFFFu; }},
+      {{"--window-id=007"}, [](Options& o) { o.window_id = 7; }},
+      {{"--root"}, [](Options& o) { o.root = true; }},
+      {{"--display=window", "--root"},
+       [](Options& o) {
+         o.display = DisplayChoice::window;
+         o.root = true;
+       }},
       {{"--aspect=square"}, [](Options&) {}},
       {{"--aspect=4:3"}, [](Options& o) { o.aspect = Aspect::four_to_three; }},
       {{"--help"}, [](Options& o) { o.help = true; }},
@@ -243,10 +259,29 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"--aspect=4/3"}, "--aspect: \"4/3\" is not square or 4:3"},
 
       {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--record"}, "--record needs a value"},
+      {{"--record-fps=0"}, "--record-fps: \"0\" is not a whole number from 1 to 100"},
+      {{"--record-fps=101"}, "--record-fps: \"101\" is not a whole number from 1 to 100"},
+      {{"--record-fps=29.97"}, "--record-fps: \"29.97\" is not"},
       {{"--screenshot="}, "--screenshot needs a value"},
       {{"--dump-state="}, "--dump-state needs a value"},
       {{"--font="}, "--font needs a value"},
 
+      {{"--window-id"}, "--window-id needs a value: --window-id=ID (an X window id"},
+      {{"--window-id=0"}, "--window-id: \"0\" is not a window id (decimal or 0x-hex, 1 to"},
+      {{"--window-id=0x0"}, "--window-id: \"0x0\" is not a window id"},
+      {{"--window-id=4294967296"}, "--window-id: \"4294967296\" is not a window id"},
+      {{"--window-id=0x100000000"}, "--window-id: \"0x100000000\" is not a window id"},
+      {{"--window-id=-5"}, "--window-id: \"-5\" is not a window id"},
+      {{"--window-id=+5"}, "--window-id: \"+5\" is not a window id"},
+      {{"--window-id=0x"}, "--window-id: \"0x\" is not a window id"},
+      {{"--window-id=0x-5"}, "--window-id: \"0x-5\" is not a window id"},
+      {{"--window-id=12ab"}, "--window-id: \"12ab\" is not a window id"},
+      {{"--window-id= 5"}, "--window-id: \" 5\" is not a window id"},
+      {{"--window-id=5 "}, "--window-id: \"5 \" is not a window id"},
+      {{"--root=1"}, "--root takes no value"},
+      {{"--root", "--display=terminal"}, "--root draws in an X window: it needs --display=window"},
+      {{"--window-id=5", "--display=none"}, "--window-id draws in an X window"},
       {{"--stats=1"}, "--stats takes no value"},
       {{"--stats="}, "--stats takes no value"},
       {{"--fullscreen=yes"}, "--fullscreen takes no value"},
@@ -327,6 +362,7 @@ TEST(Options, HelpListsEveryOptionTheKeysAndTheExitStatus) {
       "--dump-state=",       "--stats",          "--scale=",       "--fullscreen",
       "--aspect=square|4:3", "--font=",          "--help",         "--version",
       "q, Q or Esc",         "any other key",    "Exit status: 0", "2 for a usage error",
+      "--record=FILE.gif",   "--record-fps=N",   "--window-id=ID", "--root",
   };
   for (const char* part : expected) {
     EXPECT_NE(help.find(part), std::string::npos) << "no " << part << " in:\n" << help;

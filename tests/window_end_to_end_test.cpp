@@ -1,11 +1,7 @@
 // The real program in a real window: a virtual X server of its own for each test, keys sent as a
 // user's would be, and the window's picture read back from the server.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <png.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "support/program_runner.hpp"
+#include "support/virtual_display.hpp"
 
 #if VELUMO_TEST_X11
 #include <X11/Xlib.h>
@@ -31,100 +28,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int WAIT_SECONDS = 20;  // the bound on every wait for the window, a file or a picture
-
-bool on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path ? path : "";
-  while (!folders.empty()) {
-    const std::size_t end = folders.find(':');
-    const std::string folder(folders.substr(0, end));
-    folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
-    if (access((folder + "/" + name).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// An X server without a screen: Xvfb on a display number it picks itself.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0) return;
-    const std::string fd = std::to_string(ready[1]);
-    pid_ = fork();
-    if (pid_ == 0) {
-      fcntl(ready[1], F_SETFD, 0);  // the one descriptor the server is to write its number to
-      const int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, STDIN_FILENO);
-      dup2(null_fd, STDOUT_FILENO);
-      dup2(null_fd, STDERR_FILENO);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten",
-             "tcp", "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    pollfd wait{ready[0], POLLIN, 0};
-    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
-    while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-      if (poll(&wait, 1, 100) <= 0) continue;
-      char buffer[16];
-      const ssize_t n = read(ready[0], buffer, sizeof buffer);
-      if (n <= 0) break;
-      number.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(ready[0]);
-    if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
-  }
-  ~VirtualDisplay() { stop(); }
-
-  // ":N", or empty when the server did not start.
-  const std::string& name() const { return name_; }
-
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(50'000);
-    if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
-
-// 0x00RRGGBB pixels, rows from the top.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  bool operator==(const Picture&) const = default;
-};
-
-Picture read_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    picture.pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 |
-                             rgb[i + 2]);
-  }
-  return picture;
-}
-
-bool lit(std::uint32_t pixel) {
-  return pixel != 0;
-}
 
 // One run of the program in a window on a display of its own, and what a user does to it.
 class WindowSession {
@@ -178,28 +81,7 @@ class WindowSession {
 
 #if VELUMO_TEST_X11
   Picture capture() {
-    Picture picture;
-    Display* x = XOpenDisplay(display_.name().c_str());
-    if (!x) return picture;
-    const Window id = std::stoul(window());
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x, id, &attributes)) {
-      XImage* image =
-          XGetImage(x, id, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-      if (image) {
-        picture.width = attributes.width;
-        picture.height = attributes.height;
-        for (int y = 0; y < picture.height; ++y) {
-          for (int x_ = 0; x_ < picture.width; ++x_) {
-            picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x_, y)) &
-                                     0xFFFFFFu);
-          }
-        }
-        XDestroyImage(image);
-      }
-    }
-    XCloseDisplay(x);
-    return picture;
+    return capture_window(display_.name(), std::stoul(window()));
   }
 
   // What the window manager sends when the window's close button is pressed.

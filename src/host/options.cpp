@@ -223,12 +223,37 @@ Complaint apply_screenshot(Options& options, std::string_view value) {
   options.screenshot_file = value;
   return std::nullopt;
 }
+Complaint apply_record(Options& options, std::string_view value) {
+  options.record_file = value;
+  return std::nullopt;
+}
+Complaint apply_record_fps(Options& options, std::string_view value) {
+  int fps = 0;
+  const char* end = value.data() + value.size();
+  if (!all_digits(value) || std::from_chars(value.data(), end, fps).ptr != end ||
+      fps < RECORD_FPS_MIN || fps > RECORD_FPS_MAX) {
+    return shown(value) + " is not a whole number from 1 to 100";
+  }
+  options.record_fps = fps;
+  return std::nullopt;
+}
 Complaint apply_dump_state(Options& options, std::string_view value) {
   options.dump_state_file = value;
   return std::nullopt;
 }
 Complaint apply_font(Options& options, std::string_view value) {
   options.font_file = value;
+  return std::nullopt;
+}
+
+Complaint apply_window_id(Options& options, std::string_view value) {
+  const std::optional<std::uint32_t> id = parse_window_id(value);
+  if (!id) return shown(value) + " is not a window id (decimal or 0x-hex, 1 to 4294967295)";
+  options.window_id = *id;
+  return std::nullopt;
+}
+Complaint apply_root(Options& options, std::string_view) {
+  options.root = true;
   return std::nullopt;
 }
 
@@ -250,7 +275,7 @@ Complaint apply_version(Options& options, std::string_view) {
 }
 
 // In the order the help lists them.
-constexpr std::array<OptionRule, 16> RULES{{
+constexpr std::array<OptionRule, 20> RULES{{
     {"display", "WHERE", "auto, window, terminal or none",
      "where to show: auto (default), window, terminal or none", apply_display},
     {"terminal-mode", "HOW", "auto, kitty, sixels or symbols",
@@ -267,6 +292,9 @@ constexpr std::array<OptionRule, 16> RULES{{
      apply_screenshot},
     {"dump-state", "FILE", "a file name", "at the end, write the machine state to FILE",
      apply_dump_state},
+    {"record", "FILE.gif", "a file name", "record the run as an animated GIF", apply_record},
+    {"record-fps", "N", "a whole number from 1 to 100",
+     "frames a second of timeline time recorded (default 30)", apply_record_fps},
     {"stats", "", "", "at the end, print counts and rates to standard error", apply_stats},
     {"scale", "N", "a whole number from 1 to 16", "window zoom, 1 to 16", apply_scale},
     {"fullscreen", "", "", "start full-screen (Alt+Enter or F11 toggles)", apply_fullscreen},
@@ -274,6 +302,9 @@ constexpr std::array<OptionRule, 16> RULES{{
      apply_aspect},
     {"font", "FILE", "a file name", "a .hex font to use instead of the built-in glyphs",
      apply_font},
+    {"window-id", "ID", "an X window id, decimal or 0x-hex",
+     "draw in this X window (default: $XSCREENSAVER_WINDOW)", apply_window_id},
+    {"root", "", "", "draw on the root window, or the screensaver's", apply_root},
     {"help", "", "", "show this help and exit", apply_help},
     {"version", "", "", "show the version and exit", apply_version},
 }};
@@ -311,6 +342,25 @@ Complaint apply_option(Options& options, std::string_view argument) {
 
 }  // namespace
 
+std::optional<std::uint32_t> parse_window_id(std::string_view text) {
+  int base = 10;
+  if (text.starts_with("0x") || text.starts_with("0X")) {
+    text.remove_prefix(2);
+    base = 16;
+  }
+  // from_chars alone would take a sign or stop early at a stray character.
+  const auto digit = [&](char c) {
+    return (c >= '0' && c <= '9') ||
+           (base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+  };
+  if (text.empty() || !std::all_of(text.begin(), text.end(), digit)) return std::nullopt;
+  std::uint32_t id = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, id, base);
+  if (error != std::errc() || stop != end || id == 0) return std::nullopt;
+  return id;
+}
+
 std::string file_name_for_message(std::string_view name) {
   constexpr std::size_t LONGEST = 100;
   if (name.size() <= LONGEST) return without_controls(name);
@@ -333,6 +383,11 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       break;
     }
     if (Complaint complaint = apply_option(options, argument)) return UsageError{*complaint};
+  }
+  if ((options.window_id || options.root) &&
+      (options.display == DisplayChoice::terminal || options.display == DisplayChoice::none)) {
+    return UsageError{std::string(options.window_id ? "--window-id" : "--root") +
+                      " draws in an X window: it needs --display=window or auto"};
   }
   auto tail =
       build_raw_command_tail(std::span<const std::string>(arguments).subspan(first_message));

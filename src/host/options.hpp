@@ -33,6 +33,8 @@ inline constexpr double SPEED_FACTOR_MAX = 10000;
 inline constexpr double DURATION_SECONDS_MAX = 1000000;
 inline constexpr int SCALE_MIN = 1;
 inline constexpr int SCALE_MAX = 16;
+inline constexpr int RECORD_FPS_MIN = 1;
+inline constexpr int RECORD_FPS_MAX = 100;  // a GIF counts its delays in hundredths of a second
 
 struct Options {
   DisplayChoice display = DisplayChoice::automatic;
@@ -44,11 +46,16 @@ struct Options {
   std::optional<double> duration_seconds;  // of timeline time; above 0
   std::string screenshot_file;             // empty: none
   std::string dump_state_file;             // empty: none
+  std::string record_file;                 // empty: none
+  int record_fps = 30;                     // RECORD_FPS_MIN..RECORD_FPS_MAX
   bool stats = false;
   std::optional<int> scale;  // absent: the window frontend chooses
   bool fullscreen = false;
   Aspect aspect = Aspect::square;
   std::string font_file;  // empty: the built-in glyphs
+  // An existing X window to draw in, as a screensaver hands one over; the root window with root.
+  std::optional<std::uint32_t> window_id;
+  bool root = false;
   bool help = false;
   bool version = false;
   std::string raw_command_tail;  // the message as the machine keeps it: Shift-JIS, cut to 126 bytes
@@ -65,6 +72,9 @@ using CommandLine = std::variant<Options, UsageError>;
 // line or drive the terminal becomes '?', and a very long name keeps only its end, where the
 // file's own name is.
 std::string file_name_for_message(std::string_view name);
+
+// An X window id as --window-id and XSCREENSAVER_WINDOW give it: decimal or 0x-hex, 1..2^32-1.
+std::optional<std::uint32_t> parse_window_id(std::string_view text);
 
 // `arguments` are those after the program's name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

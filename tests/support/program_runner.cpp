@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 namespace velumo::testing {
 
@@ -109,6 +109,7 @@ ProgramRun run_command(const std::vector<std::string>& command, const RunOptions
   close(in[0]);
   close(out[1]);
   close(err[1]);
+  if (options.on_start) options.on_start(child);
   // The input goes in whole (tests keep it small), then its end.
   if (options.input_handle == Handle::pipe) {
     std::string_view rest = options.input;

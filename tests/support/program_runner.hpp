@@ -1,6 +1,9 @@
 // Runs the real velumo binary with given arguments and standard handles, and reads its dumps.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -34,6 +37,8 @@ struct RunOptions {
   std::vector<std::pair<int, int>> signals;
   // Changes to the environment it gets: a variable set to a value, or removed when there is none.
   std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  // Told the process id once it runs, for a signal at a moment the test picks by what it sees.
+  std::function<void(pid_t)> on_start;
 };
 
 ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOptions& options = {});

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/frame/frame.hpp"
 #include "host/window/display_watch.hpp"
+#include "host/window/foreign_window.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/window_bell.hpp"
 #include "host/window/window_keys.hpp"
@@ -73,12 +75,13 @@ bool draws_on_processor(SDL_Renderer* renderer) {
 
 class WindowFrontend final : public Frontend {
  public:
-  WindowFrontend(const Options& options, const Font& font)
+  WindowFrontend(const Options& options, const Font& font, unsigned long adopted)
       : font_(font),
+        adopted_(adopted),
         aspect_(options.aspect),
         picture_(picture_size(options.aspect)),
         scale_(options.scale),
-        fullscreen_(options.fullscreen) {}
+        fullscreen_(adopted == 0 && options.fullscreen) {}
 
   ~WindowFrontend() override {
     // With the display gone every call into it would fail; the process ends right after.
@@ -92,6 +95,7 @@ class WindowFrontend final : public Frontend {
   }
 
   bool open(std::string& error);
+  bool open_adopted(std::string& error);
 
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
@@ -107,6 +111,7 @@ class WindowFrontend final : public Frontend {
 
  private:
   bool make_renderer(std::string& error);
+  bool finish_opening(std::string& error);
   bool fit_plane_texture();
   void upload_frame();
   void draw();
@@ -115,6 +120,9 @@ class WindowFrontend final : public Frontend {
   void run(WindowCommand command);
 
   const Font& font_;
+  // The X window handed over, 0 when the window is the program's own. Its keys and mouse belong
+  // to whoever handed it over (a screensaver ends the run by SIGTERM), and its size is theirs.
+  const unsigned long adopted_;
   const Aspect aspect_;
   const PixelSize picture_;
   const std::optional<int> scale_;
@@ -163,13 +171,30 @@ bool WindowFrontend::open(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, picture_.width, picture_.height);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  return finish_opening(error);
+}
+
+bool WindowFrontend::open_adopted(std::string& error) {
+  window_ =
+      SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(adopted_)));
+  if (!window_) {
+    error = std::string("cannot draw in the window given: ") + SDL_GetError();
+    return false;
+  }
+  // Its keys are not the program's, and its pointer is the screensaver's to show or hide.
+  SDL_StopTextInput();
+  follow_adopted_window(window_, display_lost_);
+  return finish_opening(error);
+}
+
+bool WindowFrontend::finish_opening(std::string& error) {
   if (!make_renderer(error)) return false;
   if (!fit_plane_texture()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_StartTextInput();
   watch_display_connection(window_, display_lost_);
   upload_frame();
   draw();  // black from the first moment, before the program has drawn anything
@@ -179,12 +204,18 @@ bool WindowFrontend::open(std::string& error) {
 bool WindowFrontend::make_renderer(std::string& error) {
   // Presenting at the display's refresh is what keeps a frame from tearing; where no renderer
   // offers that, a picture that tears is still better than none.
+  // A GL renderer would have SDL make the window anew with GL's visual, and a window that is not
+  // the program's own cannot be made anew: it is drawn by the processor.
+  if (adopted_ != 0) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    software_ = true;
+  }
   for (const Uint32 wanted : {Uint32{SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE},
                               Uint32{SDL_RENDERER_PRESENTVSYNC}, Uint32{0}}) {
-    renderer_ = SDL_CreateRenderer(window_, -1, wanted);
     if (renderer_) break;
+    renderer_ = SDL_CreateRenderer(window_, -1, wanted);
   }
-  if (renderer_ && draws_on_processor(renderer_)) {
+  if (renderer_ && !software_ && draws_on_processor(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     software_ = true;
@@ -198,7 +229,9 @@ bool WindowFrontend::make_renderer(std::string& error) {
   can_prescale_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   // Black bars around a picture at a whole scale, whatever size the window is given.
   SDL_RenderSetLogicalSize(renderer_, picture_.width, picture_.height);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  // A window handed over can be any size, a settings dialog's small preview among them: there
+  // the picture fills it as far as the aspect allows, smaller than the plane if need be.
+  SDL_RenderSetIntegerScale(renderer_, adopted_ == 0 ? SDL_TRUE : SDL_FALSE);
   return true;
 }
 
@@ -333,6 +366,7 @@ void WindowFrontend::handle(const SDL_Event& event, KeyBuffer& buffer) {
     case SDL_KEYDOWN:
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:
+      if (adopted_ != 0) return;
       break;
     default:
       return;
@@ -365,6 +399,11 @@ void WindowFrontend::run(WindowCommand command) {
 
 }  // namespace
 
+bool wants_existing_window(const Options& options) {
+  const char* given = std::getenv("XSCREENSAVER_WINDOW");
+  return options.window_id || options.root || (given && *given);
+}
+
 bool graphical_display_available() {
   if (!display_named()) return false;
   std::string ignored;
@@ -378,9 +417,16 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     error = "no graphical display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return nullptr;
   }
+  const std::optional<WindowToAdopt> wanted = window_to_adopt(options, error);
+  if (!wanted) return nullptr;
+  unsigned long adopted = 0;
+  if (wanted->kind != WindowToAdopt::Kind::none) {
+    adopted = existing_x_window(*wanted, error);
+    if (adopted == 0) return nullptr;
+  }
   if (!start_video(error)) return nullptr;
-  auto frontend = std::make_unique<WindowFrontend>(options, font);
-  if (!frontend->open(error)) return nullptr;
+  auto frontend = std::make_unique<WindowFrontend>(options, font, adopted);
+  if (!(adopted != 0 ? frontend->open_adopted(error) : frontend->open(error))) return nullptr;
   return frontend;
 }
 

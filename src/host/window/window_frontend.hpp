@@ -14,6 +14,10 @@ namespace velumo {
 // video system can be started.
 bool graphical_display_available();
 
+// True when the command line or a screensaver's environment names an existing X window to draw
+// in; the window display is then the one wanted.
+bool wants_existing_window(const Options& options);
+
 // The window, open and shown; nullptr with a one-line message in `error` when none can be had.
 std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
                                                std::string& error);

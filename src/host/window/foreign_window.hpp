@@ -1,0 +1,37 @@
+// A window that someone else made and hands over, as a screensaver does: one X window per
+// monitor, shown for as long as the screen is blanked. Kept with Xlib's headers out of the rest
+// of the window, like display_watch.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "host/options.hpp"
+
+namespace velumo {
+
+// What the command line and the environment say to draw in.
+struct WindowToAdopt {
+  enum class Kind : std::uint8_t { none, id, root };
+  Kind kind = Kind::none;
+  std::uint32_t id = 0;
+};
+
+// --window-id first, then XSCREENSAVER_WINDOW (which a screensaver sets also when it passes
+// --root: its window is then the "root" the user sees), then --root. nullopt with a one-line
+// message in `error` when XSCREENSAVER_WINDOW holds no window id.
+std::optional<WindowToAdopt> window_to_adopt(const Options& options, std::string& error);
+
+// The X window's id on the named display, after checking that it exists there; 0 with a
+// one-line message in `error` when it does not, or when the display has no X server.
+unsigned long existing_x_window(const WindowToAdopt& wanted, std::string& error);
+
+// Lets the adopted window's size changes and exposures reach SDL (which asks for no events on a
+// window it did not make), and turns `gone` true instead of ending the process when the window
+// is destroyed under the program.
+void follow_adopted_window(SDL_Window* window, bool& gone);
+
+}  // namespace velumo

@@ -1,0 +1,53 @@
+// A virtual X server of a test's own, and pictures read back from it or from PNG files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velumo::testing {
+
+// True when an executable of that name is in one of PATH's folders.
+bool on_path(const std::string& name);
+
+// An X server without a screen: Xvfb on a display number it picks itself.
+class VirtualDisplay {
+ public:
+  VirtualDisplay();
+  ~VirtualDisplay() { stop(); }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  // ":N", or empty when the server did not start.
+  const std::string& name() const { return name_; }
+
+  void stop();
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// 0x00RRGGBB pixels, rows from the top.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  bool operator==(const Picture&) const = default;
+};
+
+// Empty when the file cannot be read as a PNG image.
+Picture read_png(const std::string& path);
+
+inline bool lit(std::uint32_t pixel) {
+  return pixel != 0;
+}
+
+#if VELUMO_TEST_X11
+// What the window shows now on the named display; empty when it cannot be read.
+Picture capture_window(const std::string& display, unsigned long window);
+#endif
+
+}  // namespace velumo::testing
