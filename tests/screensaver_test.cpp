@@ -139,15 +139,6 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
   EXPECT_EQ(lit_in_bars, 0);
 }
 
-int row_holding(const StateDump& dump, const std::string& cell_prefix) {
-  for (int row = 1; row <= dump.text_rows; ++row) {
-    for (const std::string& cell : dump.cells[row - 1]) {
-      if (cell.starts_with(cell_prefix)) return row;
-    }
-  }
-  return 0;
-}
-
 int cycles_in(const std::string& statistics) {
   const std::size_t at = statistics.find("cycles ");
   return at == std::string::npos ? -1 : std::atoi(statistics.c_str() + at + 7);
@@ -241,7 +232,7 @@ TEST_F(Screensaver, TheWindowHandedOverShowsTheStateUntilSigterm) {
       if (cycles > 1 && attempt < 3) continue;
       EXPECT_EQ(cycles, 1) << ended.standard_error;
       const StateDump dump = parse_state_dump(read_file(dump_path));
-      const int message_row = row_holding(dump, "s48:");  // the H of HELLO
+      const int message_row = dump.first_row_with("s48:");  // the H of HELLO
       ASSERT_NE(message_row, 0);
       EXPECT_GT(256000 - dump.pixel_counts().at(0), 13 * 5);  // figures to compare
       const Picture expected_size =

@@ -185,15 +185,6 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
   EXPECT_LE(differing_message_cells, 4);
 }
 
-int row_holding(const StateDump& dump, const std::string& cell_prefix) {
-  for (int row = 1; row <= dump.text_rows; ++row) {
-    for (const std::string& cell : dump.cells[row - 1]) {
-      if (cell.starts_with(cell_prefix)) return row;
-    }
-  }
-  return 0;
-}
-
 TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
   // A restart by chance between the look at the window and "q" would leave nothing to compare
   // with; it is rare (odds 35000 a pass), and then the run is made again.
@@ -217,7 +208,7 @@ TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
     if (cycles > 2 && attempt < 3) continue;
     EXPECT_EQ(cycles, 2) << run.standard_error;
     const StateDump dump = parse_state_dump(read_file(dump_path));
-    const int message_row = row_holding(dump, "s48:");  // the H of HELLO
+    const int message_row = dump.first_row_with("s48:");  // the H of HELLO
     ASSERT_NE(message_row, 0);
     // Something to compare: the second cycle's scatter (at least a few figures of 13 points).
     EXPECT_GT(256000 - dump.pixel_counts().at(0), 13 * 5);

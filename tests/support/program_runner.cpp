@@ -276,6 +276,15 @@ int StateDump::pixel(int x, int y) const {
   return std::stoi(std::string(1, plane.at(y).at(x)), nullptr, 16);
 }
 
+int StateDump::first_row_with(const std::string& cell_prefix) const {
+  for (int row = 1; row <= text_rows; ++row) {
+    for (const std::string& cell : cells[row - 1]) {
+      if (cell.starts_with(cell_prefix)) return row;
+    }
+  }
+  return 0;
+}
+
 std::string single_cells(const std::string& bytes, int colour) {
   std::string out;
   char cell[16];

@@ -73,6 +73,8 @@ struct StateDump {
   // How many pixels hold each colour index.
   std::map<int, int> pixel_counts() const;
   int pixel(int x, int y) const;
+  // The first row with a cell that starts so (e.g. "s48:" for an H), or 0.
+  int first_row_with(const std::string& cell_prefix) const;
 };
 
 StateDump parse_state_dump(const std::string& text);
