@@ -1,6 +1,7 @@
 // The glyphs of the text screen: the built-in cells against the font and the table they come from,
 // the program's own cells, and fonts loaded at run time.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -245,7 +246,9 @@ class FontFile : public ::testing::Test {
   void TearDown() override { std::remove(path_.c_str()); }
 
  private:
-  std::string path_ = ::testing::TempDir() + "velumo_font_test.hex";
+  // The test binary runs once per test, several at a time: each process needs a file of its own.
+  std::string path_ =
+      ::testing::TempDir() + "velumo_font_test_" + std::to_string(getpid()) + ".hex";
 };
 
 constexpr const char* DIAGONAL_8 = "80402010080402018040201008040201";
