@@ -9,6 +9,7 @@
 
 #include "bench_platform.hpp"
 #include "cycle_counter.hpp"
+#include "display/display_state.hpp"
 #include "services/numbers/random_source.hpp"
 #include "services/screen/text_layer.hpp"
 
@@ -100,19 +101,6 @@ inline std::int32_t bare_round(float x) {
 }
 
 void scatter_pass_bare_work(benchmark::State& state) {
-  static constexpr std::array<std::array<float, 2>, 13> POINTS{{{0, 3},
-                                                                {1, 0},
-                                                                {1, 1},
-                                                                {1, 2},
-                                                                {1, 3},
-                                                                {1, 4},
-                                                                {2, 1},
-                                                                {2, 2},
-                                                                {2, 3},
-                                                                {3, 0},
-                                                                {3, 1},
-                                                                {3, 3},
-                                                                {3, 4}}};
   auto plane = std::make_unique<std::array<std::uint8_t, PLANE_WIDTH * PLANE_HEIGHT>>();
   BareRandom random;
   const CyclesPerIteration cycles(state);
@@ -122,9 +110,9 @@ void scatter_pass_bare_work(benchmark::State& state) {
     const float colour = bare_floor(random.unit() * 15.0f);
     benchmark::DoNotOptimize(top < 1000.0f);
     const auto index = static_cast<std::uint8_t>(bare_round(colour) & 15);
-    for (const auto& point : POINTS) {
-      const std::int32_t x = bare_round(left + point[0]);
-      const std::int32_t y = bare_round(top + point[1]);
+    for (const FigurePoint& point : FIGURE_POINTS) {
+      const std::int32_t x = bare_round(left + point.dx);
+      const std::int32_t y = bare_round(top + point.dy);
       if (x < PLANE_WIDTH && y < PLANE_HEIGHT) (*plane)[y * PLANE_WIDTH + x] = index;
     }
     benchmark::ClobberMemory();

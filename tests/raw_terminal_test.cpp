@@ -2,25 +2,19 @@
 #include "host/terminal/raw_terminal.hpp"
 
 #include <gtest/gtest.h>
+
 #include <pty.h>
 #include <unistd.h>
+#include "support/terminal_modes.hpp"
 
 #include <cstring>
 #include <string>
 
 namespace velumo {
+
+using testing::modes_of;
+using testing::same_modes;
 namespace {
-
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-termios modes_of(int fd) {
-  termios modes{};
-  EXPECT_EQ(tcgetattr(fd, &modes), 0);
-  return modes;
-}
 
 // Reads until `count` bytes came; the generous wait only bounds a broken run.
 std::string read_bytes(int fd, std::size_t count) {

@@ -1,11 +1,13 @@
 // The terminal display: the final text, the picture's place and means, the pacing of frames, and
 // the frontend itself on a pseudo-terminal.
 #include <gtest/gtest.h>
+
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include "support/terminal_modes.hpp"
 
 #include <atomic>
 #include <csignal>
@@ -24,6 +26,9 @@
 #include "support/test_platform.hpp"
 
 namespace velumo {
+
+using testing::modes_of;
+using testing::same_modes;
 namespace {
 
 // ---- The final text -------------------------------------------------------------------------
@@ -261,17 +266,6 @@ int count_of(const std::string& text, const std::string& what) {
     ++count;
   }
   return count;
-}
-
-bool same_modes(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
-termios modes_of(int fd) {
-  termios modes{};
-  EXPECT_EQ(tcgetattr(fd, &modes), 0);
-  return modes;
 }
 
 // A pseudo-terminal whose output is read all the time, so that a large frame never fills it

@@ -1,39 +1,11 @@
 // The cycle start and the scatter phase: a cleared screen, a fresh seed, the message position,
 // and figures in random colours at random places until a draw ends the phase.
-#include <array>
-
 #include "display/display_program.hpp"
 #include "services/screen/screen.hpp"
 
 namespace velumo {
 
 namespace {
-
-struct FigurePoint {
-  float dx, dy;
-};
-
-// The figure: 13 points in a box 4 wide and 5 high, in the order they are plotted.
-//   . X . X
-//   . X X X
-//   . X X .
-//   X X X X
-//   . X . X
-constexpr std::array<FigurePoint, 13> FIGURE_POINTS{{
-    {0, 3},
-    {1, 0},
-    {1, 1},
-    {1, 2},
-    {1, 3},
-    {1, 4},
-    {2, 1},
-    {2, 2},
-    {2, 3},
-    {3, 0},
-    {3, 1},
-    {3, 3},
-    {3, 4},
-}};
 
 // A coordinate plus an offset; a zero offset passes the coordinate itself.
 Single offset(Single base, float delta) {

@@ -63,10 +63,6 @@ void HostPlatform::set_sampler(TimelineSampler* sampler) {
   deadline_ns_ = next_deadline();
 }
 
-double HostPlatform::real_seconds() const {
-  return std::chrono::duration<double>(RealClock::now() - real_start_).count();
-}
-
 TimeOfDay HostPlatform::time_of_day() {
   if (settings_.clock_readings.empty()) return local_time_of_day();
   const TimeOfDay reading = settings_.clock_readings[next_reading_];

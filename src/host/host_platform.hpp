@@ -46,7 +46,6 @@ class HostPlatform : public Platform {
   void write_standard_output(std::string_view bytes) override;
 
   std::uint64_t frames_presented() const { return frames_presented_; }
-  double real_seconds() const;
 
  protected:
   void on_deadline() override;
