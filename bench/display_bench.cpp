@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench_platform.hpp"
-#include "cycle_counter.hpp"
 #include "display/display_state.hpp"
+#include "processor_counters.hpp"
 #include "services/numbers/random_source.hpp"
 #include "services/screen/text_layer.hpp"
 
@@ -38,7 +38,7 @@ void scatter_pass(benchmark::State& state) {
   // Beyond every top a draw can give (0..396): the phase never ends, and each pass does what
   // every pass but the last does in a real run.
   bench.display.settings.scatter_limit = Single{1000};
-  const CyclesPerIteration cycles(state);
+  const ProcessorCounters counters(state);
   while (state.KeepRunningBatch(BATCH)) bench.scatter_passes(BATCH);
   benchmark::DoNotOptimize(bench.machine->screen.plane.pixels.data());
 }
@@ -65,7 +65,7 @@ void message_pass(benchmark::State& state, const std::string& preset, std::size_
       return;
     }
   }
-  const CyclesPerIteration cycles(state);
+  const ProcessorCounters counters(state);
   while (state.KeepRunningBatch(BATCH)) bench.message_passes(BATCH);
 }
 // Short messages sit where they fit on their row; the longest one starts on row 23 and so wraps
@@ -103,7 +103,7 @@ inline std::int32_t bare_round(float x) {
 void scatter_pass_bare_work(benchmark::State& state) {
   auto plane = std::make_unique<std::array<std::uint8_t, PLANE_WIDTH * PLANE_HEIGHT>>();
   BareRandom random;
-  const CyclesPerIteration cycles(state);
+  const ProcessorCounters counters(state);
   for (auto _ : state) {
     const float top = bare_floor(random.unit() * 397.0f);
     const float left = bare_floor(random.unit() * 637.0f);
@@ -129,7 +129,7 @@ void message_pass_bare_work(benchmark::State& state) {
   BareRandom random;
   const int row = 12, column = 21;
   float star_column = 21, star_step = 1;
-  const CyclesPerIteration cycles(state);
+  const ProcessorCounters counters(state);
   for (auto _ : state) {
     const std::int32_t first_index = bare_round(bare_floor(random.unit() * 15.0f + 1.0f));
     const std::int32_t first_colour = bare_round(bare_floor(random.unit() * 15.0f + 1.0f));

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "bench_platform.hpp"
-#include "cycle_counter.hpp"
 #include "host/frame/frame.hpp"
 #include "host/frame/png_file.hpp"
 #include "host/glyphs/font.hpp"
+#include "processor_counters.hpp"
 
 namespace velumo::bench {
 
@@ -58,7 +58,7 @@ void compose_full_frame(benchmark::State& state) {
   const Screen& screen = full_text_screen().machine->screen;
   const Font& font = Font::builtin();
   Frame frame;
-  const CyclesPerIteration cycles(state);
+  const ProcessorCounters counters(state);
   for (auto _ : state) {
     compose_frame(screen, font, 0, frame);
     benchmark::DoNotOptimize(frame.pixels.data());

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench_platform.hpp"
-#include "cycle_counter.hpp"
+#include "processor_counters.hpp"
 #include "services/screen/screen.hpp"
 
 namespace velumo::bench {
@@ -21,7 +21,7 @@ std::string repeated(const std::string& piece, std::size_t length) {
 void write_text_at(benchmark::State& state, const std::string& text, int row, int column) {
   BenchPlatform platform;
   Screen screen(platform, 25, ColourModel::sixteen_colour);
-  const CyclesPerIteration cycles(state);
+  const ProcessorCounters counters(state);
   for (auto _ : state) {
     screen.text.move_cursor(row, column);
     write_text(screen, text);

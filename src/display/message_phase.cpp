@@ -9,8 +9,9 @@ namespace velumo {
 
 namespace {
 
-// floor(draw x range + 1): a whole number from 1 to range.
-Single draw_one_to(Machine& machine, Single range) {
+// floor(draw x range + 1): a whole number from 1 to range. Inline: a call for each of the four
+// draws of a pass would cost as much as the draw.
+[[gnu::always_inline]] inline Single draw_one_to(Machine& machine, Single range) {
   return floor_single(add_single(multiply_single(random_unit(machine.random), range), Single{1}));
 }
 

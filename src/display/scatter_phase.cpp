@@ -34,6 +34,8 @@ void start_cycle_and_scatter(Machine& machine, DisplayState& state) {
         floor_single(multiply_single(random_unit(machine.random), state.settings.colour_range));
     if (compare_single(figure_top, state.settings.scatter_limit) != Ordering::less) return;
     const std::int16_t colour = round_to_int16(figure_colour);
+    // Unrolled, every offset is a constant and the zero ones cost nothing.
+#pragma GCC unroll 13
     for (const FigurePoint& point : FIGURE_POINTS) {
       plot_point(machine.screen, offset(figure_left, point.dx), offset(figure_top, point.dy),
                  colour);

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "services/keyboard/key_buffer.hpp"
+#include "services/runtime/platform.hpp"
 #include "services/text/text.hpp"
 
 namespace velumo {
@@ -32,8 +33,21 @@ struct Keyboard {
   bool input_redirected = false;
 };
 
-// The next key text, or the empty text when no key is waiting.
-Text poll_key(Keyboard& keyboard);
+namespace keyboard_detail {
+// poll_key once a key may be there: a byte of redirected input, or a press in the buffer.
+Text take_key(Keyboard& keyboard);
+}  // namespace keyboard_detail
+
+// The next key text, or the empty text when no key is waiting. Inline: every message pass polls,
+// and nearly every poll finds the buffer empty.
+inline Text poll_key(Keyboard& keyboard) {
+  keyboard.platform->charge(Cost::key_poll);
+  if (!keyboard.input_redirected) {
+    keyboard.platform->gather_keys(keyboard.buffer);
+    if (keyboard.buffer.empty()) [[likely]] return Text();
+  }
+  return keyboard_detail::take_key(keyboard);
+}
 // The text of the given single-byte character codes, in order.
 Text char_text(std::initializer_list<int> codes);
 

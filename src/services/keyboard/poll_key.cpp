@@ -1,4 +1,4 @@
-// poll_key and char_text: keys as the texts the program compares.
+// poll_key's rarer part and char_text: keys as the texts the program compares.
 #include "services/keyboard/keyboard.hpp"
 #include "services/runtime/run_time_error.hpp"
 
@@ -43,11 +43,10 @@ Text read_redirected_key(Platform& platform) {
 
 }  // namespace
 
-Text poll_key(Keyboard& keyboard) {
-  keyboard.platform->charge(Cost::key_poll);
+namespace keyboard_detail {
+
+Text take_key(Keyboard& keyboard) {
   if (keyboard.input_redirected) return read_redirected_key(*keyboard.platform);
-  keyboard.platform->gather_keys(keyboard.buffer);
-  if (keyboard.buffer.empty()) return Text();  // nearly every poll
   KeyPress press;
   while (keyboard.buffer.pop(press)) {
     if (is_dropped(press)) continue;
@@ -55,6 +54,8 @@ Text poll_key(Keyboard& keyboard) {
   }
   return Text();
 }
+
+}  // namespace keyboard_detail
 
 Text char_text(std::initializer_list<int> codes) {
   Text text;

@@ -18,7 +18,7 @@ struct RandomSource {
   static constexpr std::uint32_t STATE_MASK = 0xFFFFFF;
 
   std::uint32_t random_state = START_STATE;
-  Platform* platform = nullptr;  // charged for every draw
+  Platform* platform = nullptr;  // charged for every draw: set before the first
 };
 
 // The same step as random_unit without any charge to the timeline; for tests and counts over all
@@ -33,7 +33,7 @@ inline Single next_random_unit(std::uint32_t& state) {
 
 // Advances the state one step and gives state / 2^24, which is exact in a single: [0, 1 - 2^-24].
 inline Single random_unit(RandomSource& source) {
-  if (source.platform != nullptr) source.platform->charge(Cost::random_draw);
+  source.platform->charge(Cost::random_draw);
   return next_random_unit(source.random_state);
 }
 

@@ -11,9 +11,14 @@
 // fused into one rounding.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace velumo {
 
@@ -62,13 +67,24 @@ inline Single settle(float r) {
   return settle_abnormal(r);
 }
 
-// The nearest whole number, ties to even, for |x| < 2^23. Adding 2^23 moves x to where the
-// spacing of singles is exactly 1, so the hardware's own round-to-nearest-even does the work, and
-// since 2^23 is even the parity of the sum is the parity of the result. Subtracting it back is
-// exact. This keeps the conversion free of library calls and of the rounding-mode state.
-inline float nearest_whole(float x) {
-  if (x >= 0.0f) return (x + FIRST_WHOLE_ONLY) - FIRST_WHOLE_ONLY;
-  return (x - FIRST_WHOLE_ONLY) + FIRST_WHOLE_ONLY;
+// The nearest whole number, ties to even, for x in the range of an int32. Where the processor
+// converts in its rounding mode (x86-64: cvtss2si), that is one instruction: the mode is the
+// default round-to-nearest-even, which nothing in this process changes. Elsewhere, adding 2^23
+// moves x to where the spacing of singles is exactly 1, so the hardware's own round-to-nearest-
+// even does the work, and since 2^23 is even the parity of the sum is the parity of the result;
+// subtracting it back is exact, and from 2^23 on every single is whole already.
+inline std::int32_t nearest_int_by_sum(float x) {
+  if (!(std::fabs(x) < FIRST_WHOLE_ONLY)) return static_cast<std::int32_t>(x);
+  if (x >= 0.0f) return static_cast<std::int32_t>((x + FIRST_WHOLE_ONLY) - FIRST_WHOLE_ONLY);
+  return static_cast<std::int32_t>((x - FIRST_WHOLE_ONLY) + FIRST_WHOLE_ONLY);
+}
+
+inline std::int32_t nearest_int(float x) {
+#if defined(__SSE2__)
+  return _mm_cvtss_si32(_mm_set_ss(x));
+#else
+  return nearest_int_by_sum(x);
+#endif
 }
 
 }  // namespace single_detail
@@ -90,33 +106,57 @@ inline Ordering compare_single(Single a, Single b) {
 }
 
 inline Single floor_single(Single x) {
+  // Below 2^23 the value fits an int32, and the cut toward zero is one conversion each way; for
+  // a value that is not negative it is the floor. A non-negative single orders as its bit pattern
+  // does and a negative one has the sign bit set, so one unsigned comparison finds the values the
+  // display program floors nearly always. The way back from an integer gives +0 for a cut to
+  // zero, never -0.
+  constexpr auto WHOLE_ONLY_BITS = std::bit_cast<std::uint32_t>(single_detail::FIRST_WHOLE_ONLY);
+  if (std::bit_cast<std::uint32_t>(x.value) < WHOLE_ONLY_BITS) [[likely]] {
+    return Single{static_cast<float>(static_cast<std::int32_t>(x.value))};
+  }
   if (!(std::fabs(x.value) < single_detail::FIRST_WHOLE_ONLY)) return x;
-  // Below 2^23 the value fits an int32, and the cut toward zero is one conversion each way. The
-  // way back from an integer gives +0 for a cut to zero, never -0.
   float whole = static_cast<float>(static_cast<std::int32_t>(x.value));
   if (whole > x.value) whole -= 1.0f;
   return Single{whole};
 }
 
+// On x86-64 the conversion itself finds an overflow: it gives the nearest int32, ties to even,
+// or INT32_MIN for a single beyond the int32 range or a not-a-number. A result outside the
+// target's range is then the overflow, with no test of the single before it.
 inline std::int16_t round_to_int16(Single x) {
+#if defined(__SSE2__)
+  const std::int32_t whole = single_detail::nearest_int(x.value);
+  if (static_cast<std::uint32_t>(whole + 32768) > 65535u) [[unlikely]] {
+    single_detail::raise_overflow();
+  }
+  return static_cast<std::int16_t>(whole);
+#else
   // The widest singles that still round into range: -32768.5 ties to the even -32768, while
   // 32767.5 ties to 32768.
   if (!(x.value >= -32768.5f && x.value < 32767.5f)) [[unlikely]] {
     single_detail::raise_overflow();
   }
-  return static_cast<std::int16_t>(single_detail::nearest_whole(x.value));
+  return static_cast<std::int16_t>(single_detail::nearest_int(x.value));
+#endif
 }
 
 inline std::int32_t round_to_int32(Single x) {
+#if defined(__SSE2__)
+  // INT32_MIN is also the honest result for -2^31 itself.
+  const std::int32_t whole = single_detail::nearest_int(x.value);
+  if (whole == std::numeric_limits<std::int32_t>::min() && x.value != -0x1p31f) [[unlikely]] {
+    single_detail::raise_overflow();
+  }
+  return whole;
+#else
   // Singles this large are whole, so the range is the plain one: -2^31 itself is still in, and
   // the next single below it and the first one at 2^31 are not.
   if (!(x.value >= -0x1p31f && x.value < 0x1p31f)) [[unlikely]] {
     single_detail::raise_overflow();
   }
-  if (std::fabs(x.value) >= single_detail::FIRST_WHOLE_ONLY) {
-    return static_cast<std::int32_t>(x.value);
-  }
-  return static_cast<std::int32_t>(single_detail::nearest_whole(x.value));
+  return single_detail::nearest_int(x.value);
+#endif
 }
 
 }  // namespace velumo

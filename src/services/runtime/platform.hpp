@@ -74,6 +74,16 @@ class Platform {
     ++operations_[static_cast<std::size_t>(kind)];
   }
 
+  // Accounts for one operation whose cost grows with its size: one unit of `kind` and `units` of
+  // `part`, added at once.
+  void charge(Cost kind, Cost part, std::uint64_t units) {
+    if (now_ns_ >= deadline_ns_) [[unlikely]] {
+      on_deadline();
+    }
+    now_ns_ += costs_[static_cast<std::size_t>(kind)] + costs_[static_cast<std::size_t>(part)] * units;
+    ++operations_[static_cast<std::size_t>(kind)];
+  }
+
   // Accounts for work that is part of an operation already charged: never interrupts it.
   void add_cost(Cost kind, std::uint64_t units = 1) {
     now_ns_ += costs_[static_cast<std::size_t>(kind)] * units;

@@ -8,6 +8,7 @@
 #include "services/runtime/platform.hpp"
 #include "services/runtime/run_time_error.hpp"
 #include "services/screen/graphics_plane.hpp"
+#include "services/screen/text_bytes.hpp"
 #include "services/screen/text_layer.hpp"
 #include "services/text/text.hpp"
 
@@ -29,7 +30,7 @@ void clear_screen(Screen& screen);
 inline void set_text_position(Screen& screen, std::int16_t row, std::int16_t column);
 inline void set_text_colour(Screen& screen, std::int16_t colour);
 // Takes a view so that a literal ("*") is written without first being made a text.
-void write_text(Screen& screen, std::string_view text);
+inline void write_text(Screen& screen, std::string_view text);
 
 // The system's own console output (reports, prompts): characters at the cursor, a carriage return
 // to column 1, a line feed one row down (scrolling on the bottom row), no line end of its own.
@@ -47,23 +48,43 @@ void plot_point_anywhere(Screen& screen, Single x, Single y, std::int16_t colour
 inline void plot_point(Screen& screen, Single x, Single y, std::int16_t colour) {
   // Nearly every point lies on the plane: from 0 up to, not including, the .5 before the edge
   // (639.5 rounds to the even 640). There the rounding can neither overflow nor leave the plane,
-  // and adding 2^23 and taking it away again rounds to the nearest whole number, ties to even,
-  // as round_to_int32 does. A non-negative single orders as its bit pattern does, and a negative
-  // one (-0 too) has the sign bit set, so one unsigned comparison tests both ends.
-  constexpr float WHOLE = 0x1p23f;
+  // so it is the conversion of round_to_int32 alone. A non-negative single orders as its bit
+  // pattern does, and a negative one (-0 too) has the sign bit set, so one unsigned comparison
+  // tests both ends.
   constexpr std::uint32_t X_END = std::bit_cast<std::uint32_t>(PLANE_WIDTH - 0.5f);
   constexpr std::uint32_t Y_END = std::bit_cast<std::uint32_t>(PLANE_HEIGHT - 0.5f);
   if (std::bit_cast<std::uint32_t>(x.value) < X_END &&
       std::bit_cast<std::uint32_t>(y.value) < Y_END) [[likely]] {
     screen.platform->charge(Cost::plot_point);
-    const auto px = static_cast<std::int32_t>((x.value + WHOLE) - WHOLE);
-    const auto py = static_cast<std::int32_t>((y.value + WHOLE) - WHOLE);
+    const std::int32_t px = single_detail::nearest_int(x.value);
+    const std::int32_t py = single_detail::nearest_int(y.value);
     // The eight-colour hardware keeps only the low three bits of a colour: 8..15 plot as 0..7.
     const int index_mask = screen.plane.model == ColourModel::sixteen_colour ? 15 : 7;
     screen.plane.pixels[py * PLANE_WIDTH + px] = static_cast<std::uint8_t>(colour & index_mask);
     return;
   }
   plot_point_anywhere(screen, x, y, colour);
+}
+
+namespace screen_detail {
+// write_text for a text that runs past the end of the row, or that holds control codes or
+// double-byte characters, with the line end after it.
+[[gnu::noinline]] void write_wrapping_or_acting(Screen& screen, std::string_view text);
+}  // namespace screen_detail
+
+inline void write_text(Screen& screen, std::string_view text) {
+  screen.platform->charge(Cost::text_call, Cost::text_byte, text.size());
+  TextLayer& layer = screen.text;
+  // Nearly every text the program writes is plain and fits on the cursor's row: one block, then
+  // the line end. Written inline, a literal such as the star needs no test at run time.
+  const bool fits =
+      text.size() <= static_cast<std::size_t>(TEXT_COLUMNS + 1 - layer.cursor_column());
+  if (fits && all_characters(text)) [[likely]] {
+    layer.put_run(text);
+    if (layer.line_end()) screen.platform->add_cost(Cost::text_scroll);
+    return;
+  }
+  screen_detail::write_wrapping_or_acting(screen, text);
 }
 
 inline void set_text_position(Screen& screen, std::int16_t row, std::int16_t column) {

@@ -165,10 +165,19 @@ inline void TextLayer::put_run(std::string_view codes) {
   const int last = first + static_cast<int>(codes.size()) - 1;
   release_halves(cursor_row_, first, last);
   TextCell* cell = &cells_[index(cursor_row_, first)];
+  const std::size_t size = codes.size();
   std::size_t done = 0;
-  // Short texts (the star, a short message) go straight to the loop below.
-  if (codes.size() >= 8) done = put_eights(cell, codes, text_colour_);
-  for (; done < codes.size(); ++done) {
+  // Short texts (the star, a short message) go straight to the loop below. Past the last whole
+  // group of eight, the last eight cells are stored once more, overlapping: the cells they store
+  // twice get the same contents both times.
+  if (size >= 8) {
+    done = put_eights(cell, codes, text_colour_);
+    if (done != 0 && done < size) {
+      put_eights(cell + size - 8, codes.substr(size - 8), text_colour_);
+      done = size;
+    }
+  }
+  for (; done < size; ++done) {
     cell[done] =
         TextCell{static_cast<std::uint8_t>(codes[done]), text_colour_, TextCell::Part::single};
   }

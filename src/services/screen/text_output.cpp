@@ -1,62 +1,13 @@
-// clear_screen and write_text: the text layer's operations (the others are inline in screen.hpp).
-#include <array>
-#include <cstring>
-
+// clear_screen, and write_text for texts that wrap or act: the text layer's operations that are
+// not inline in screen.hpp.
 #include "services/runtime/platform.hpp"
 #include "services/runtime/run_time_error.hpp"
 #include "services/screen/screen.hpp"
+#include "services/screen/text_bytes.hpp"
 
 namespace velumo {
 
 namespace {
-
-enum class ByteKind : std::uint8_t { character, control, lead };
-
-// Only these codes act; every other code below 32, and 127, is a character of its own.
-constexpr bool is_control(int code) {
-  return code == 7 || code == 9 || code == 10 || code == 11 || code == 12 || code == 13 ||
-         (code >= 28 && code <= 31);
-}
-
-constexpr std::array<ByteKind, 256> BYTE_KINDS = [] {
-  std::array<ByteKind, 256> kinds{};
-  for (int code = 0; code < 256; ++code) {
-    kinds[code] = is_control(code)                                ? ByteKind::control
-                  : is_lead_byte(static_cast<std::uint8_t>(code)) ? ByteKind::lead
-                                                                  : ByteKind::character;
-  }
-  return kinds;
-}();
-
-ByteKind kind_of(char byte) {
-  return BYTE_KINDS[static_cast<std::uint8_t>(byte)];
-}
-
-// Whether every byte is a character of its own: no control code, no lead byte. Nearly every text
-// is plain ASCII, which is tested eight bytes at a time; a word with a byte below 0x20 or from
-// 0x80 up is looked at byte by byte from there on.
-bool all_characters(std::string_view bytes) {
-  static_assert([] {
-    for (int code = 0x20; code < 0x80; ++code) {
-      if (BYTE_KINDS[code] != ByteKind::character) return false;
-    }
-    return true;
-  }());
-  constexpr std::uint64_t ONES = 0x0101010101010101;
-  constexpr std::uint64_t HIGH_BITS = 0x8080808080808080;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, bytes.data() + i, sizeof eight);
-    // The high bit of a byte below 0x20 survives the subtraction (any borrow it passes on only
-    // ever marks a word that has such a byte anyway); a byte from 0x80 up has it already.
-    if ((((eight - 0x20 * ONES) & ~eight) | eight) & HIGH_BITS) break;
-  }
-  for (; i < bytes.size(); ++i) {
-    if (kind_of(bytes[i]) != ByteKind::character) return false;
-  }
-  return true;
-}
 
 class TextWriter {
  public:
@@ -175,17 +126,6 @@ class TextWriter {
   TextLayer& text_;
 };
 
-// A text that runs past the end of the row, or that holds control codes or double-byte
-// characters.
-[[gnu::noinline]] void write_wrapping_or_acting(Screen& screen, std::string_view text) {
-  TextWriter writer(screen);
-  if (all_characters(text)) {
-    writer.characters(text);
-  } else {
-    writer.bytes(text);
-  }
-}
-
 }  // namespace
 
 void clear_screen(Screen& screen) {
@@ -196,21 +136,19 @@ void clear_screen(Screen& screen) {
   screen.text.move_cursor(1, 1);
 }
 
-void write_text(Screen& screen, std::string_view text) {
-  screen.platform->charge(Cost::text_call);
-  screen.platform->add_cost(Cost::text_byte, text.size());
-  TextLayer& layer = screen.text;
-  // Nearly every text the program writes is plain and fits on the cursor's row: one block. The
-  // rest is kept out of this function, so that the common case stays small.
-  const bool fits =
-      text.size() <= static_cast<std::size_t>(TEXT_COLUMNS + 1 - layer.cursor_column());
-  if (fits && all_characters(text)) {
-    layer.put_run(text);
+namespace screen_detail {
+
+void write_wrapping_or_acting(Screen& screen, std::string_view text) {
+  TextWriter writer(screen);
+  if (all_characters(text)) {
+    writer.characters(text);
   } else {
-    write_wrapping_or_acting(screen, text);
+    writer.bytes(text);
   }
-  TextWriter(screen).line_end();
+  writer.line_end();
 }
+
+}  // namespace screen_detail
 
 void write_console_text(Screen& screen, std::string_view bytes) {
   TextWriter writer(screen);
