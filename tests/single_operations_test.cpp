@@ -157,13 +157,36 @@ TEST(SingleEdgeCases, IntegerConversionsTieToEvenAndCheckTheirRange) {
       {-32768.5f, "-32768", "-32768"},
       {32767.5f, "ERR6", "32768"},
       {-32769.5f, "ERR6", "-32770"},
+      {-32768.75f, "ERR6", "-32769"},
+      {8388609.0f, "ERR6", "8388609"},  // whole from 2^23 on: nothing left to round
+      {0x1.fffffep30f, "ERR6", "2147483520"},
       {-0x1p31f, "ERR6", "-2147483648"},
+      {-0x1.000002p31f, "ERR6", "ERR6"},
       {0x1p31f, "ERR6", "ERR6"},
+      {1e10f, "ERR6", "ERR6"},
   };
   for (const auto& c : cases) {
     const Single x{c.x};
     EXPECT_EQ(outcome([&] { return round_to_int16(x); }), c.int16) << "int16 of " << c.x;
     EXPECT_EQ(outcome([&] { return round_to_int32(x); }), c.int32) << "int32 of " << c.x;
+  }
+}
+
+// Where the processor's own conversion rounds, the portable rounding by sums is compiled but not
+// used; both must give the same whole number over the whole int32 range.
+TEST(SingleEdgeCases, RoundingBySumsAgreesWithTheProcessorsConversion) {
+  std::vector<float> values = {0.0f,    0.5f,           -0.5f,          1.5f,
+                               -1.5f,   0x1.fffffep22f, 0x1p23f - 0.5f, -0x1p23f + 0.5f,
+                               0x1p23f, 0x1.fffffep30f, -0x1p31f};
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 100000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    // Random bit patterns with the exponent kept below 2^31: every sign, scale and fraction.
+    const std::uint32_t exponent = (state >> 8) % (127 + 31);
+    values.push_back(std::bit_cast<float>((state & 0x807FFFFFu) | exponent << 23));
+  }
+  for (const float x : values) {
+    EXPECT_EQ(single_detail::nearest_int_by_sum(x), single_detail::nearest_int(x)) << x;
   }
 }
 

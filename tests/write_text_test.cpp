@@ -98,6 +98,70 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"any_trail_byte_pairs", 6, 3, "\x82\x0A", 6, row_with(3, "\x82\x0A"), 7, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A text is written in blocks of eight cells where it can be, and tested for control codes and
+// lead bytes eight bytes at a time, the last block overlapping the one before. Whatever the length,
+// the column and the one unusual byte, the cells must be those of writing character by character.
+TEST(WriteText, BlocksWriteWhatCharacterByCharacterWrites) {
+  const char unusual[] = {
+      '\x01',  // below 0x20, but a character of its own
+      '\xB1',  // half-width katakana: 0x80 and up, a character of its own
+      '\x7F',  // the last byte of the word test's range
+  };
+  for (int length = 1; length <= 40; ++length) {
+    for (const int column : {1, 30, 80 - length + 1, 80 - length + 2}) {
+      if (column < 1) continue;
+      for (int position = -1; position < length; ++position) {
+        for (const char odd : unusual) {
+          std::string text = letters(length);
+          if (position >= 0) text[position] = odd;
+          ScreenFixture blocks, one_by_one;
+          blocks.at(7, column);
+          one_by_one.at(7, column);
+          blocks.screen.text.set_colour(3);
+          one_by_one.screen.text.set_colour(3);
+          write_text(blocks.screen, text);
+          for (const char code : text) {
+            if (one_by_one.screen.text.cursor_column() > TEXT_COLUMNS)
+              one_by_one.screen.text.line_end();
+            one_by_one.screen.text.put_single(static_cast<std::uint8_t>(code));
+          }
+          one_by_one.screen.text.line_end();
+          const std::string where = "length " + std::to_string(length) + ", column " +
+                                    std::to_string(column) + ", odd byte at " +
+                                    std::to_string(position);
+          for (int row = 7; row <= 8; ++row) {
+            for (int c = 1; c <= TEXT_COLUMNS; ++c) {
+              ASSERT_EQ(blocks.screen.text.cell(row, c), one_by_one.screen.text.cell(row, c))
+                  << where << ": row " << row << ", column " << c;
+            }
+          }
+          ASSERT_EQ(blocks.screen.text.cursor_row(), one_by_one.screen.text.cursor_row()) << where;
+          ASSERT_EQ(blocks.screen.text.cursor_column(), one_by_one.screen.text.cursor_column())
+              << where;
+          if (position < 0) break;  // no odd byte: once is enough
+        }
+      }
+    }
+  }
+}
+
+// The test that sends a text down the block path: one control code or lead byte anywhere, in any
+// of the eight-byte words or their overlap, must be found.
+TEST(WriteText, EveryControlCodeAndLeadByteIsFoundWherever) {
+  for (int length = 1; length <= 40; ++length) {
+    EXPECT_TRUE(all_characters(letters(length))) << length;
+    for (int position = 0; position < length; ++position) {
+      for (const char acting :
+           {'\a', '\t', '\n', '\r', '\x1C', '\x1F', '\x81', '\x9F', '\xE0', '\xFC'}) {
+        std::string text = letters(length);
+        text[position] = acting;
+        ASSERT_FALSE(all_characters(text)) << "code " << int(static_cast<unsigned char>(acting))
+                                           << " at " << position << " of " << length;
+      }
+    }
+  }
+}
+
 TEST(WriteText, DoubleByteCharacterNeverStraddlesTwoRows) {
   ScreenFixture f;
   f.at(6, 80);

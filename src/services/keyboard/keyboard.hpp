@@ -44,7 +44,8 @@ inline Text poll_key(Keyboard& keyboard) {
   keyboard.platform->charge(Cost::key_poll);
   if (!keyboard.input_redirected) {
     keyboard.platform->gather_keys(keyboard.buffer);
-    if (keyboard.buffer.empty()) [[likely]] return Text();
+    if (keyboard.buffer.empty()) [[likely]]
+      return Text();
   }
   return keyboard_detail::take_key(keyboard);
 }

@@ -14,6 +14,10 @@ void raise_overflow() {
   raise_error(ERROR_OVERFLOW, sites::numbers);
 }
 
+void check_lowest_int32(float x) {
+  if (x != -0x1p31f) raise_overflow();
+}
+
 Single settle_abnormal(float r) {
   // Written as "not within" so that a not-a-number fails the test as well.
   if (!(std::fabs(r) <= LARGEST_FINITE)) raise_overflow();

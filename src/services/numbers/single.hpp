@@ -51,6 +51,10 @@ inline constexpr float LARGEST_FINITE = std::numeric_limits<float>::max();   // 
 // From this magnitude on every single is a whole number.
 inline constexpr float FIRST_WHOLE_ONLY = 0x1p23f;
 
+// Run-time error 6 unless x is -2^31, the one single that converts to INT32_MIN honestly; out
+// of line, so that the test of the single is only made after such a conversion.
+[[gnu::cold]] void check_lowest_int32(float x);
+
 // settle for a result that is not a normal single: zero, subnormal, infinite or not a number.
 [[gnu::cold]] Single settle_abnormal(float r);
 
@@ -145,8 +149,8 @@ inline std::int32_t round_to_int32(Single x) {
 #if defined(__SSE2__)
   // INT32_MIN is also the honest result for -2^31 itself.
   const std::int32_t whole = single_detail::nearest_int(x.value);
-  if (whole == std::numeric_limits<std::int32_t>::min() && x.value != -0x1p31f) [[unlikely]] {
-    single_detail::raise_overflow();
+  if (whole == std::numeric_limits<std::int32_t>::min()) [[unlikely]] {
+    single_detail::check_lowest_int32(x.value);
   }
   return whole;
 #else

@@ -80,7 +80,8 @@ class Platform {
     if (now_ns_ >= deadline_ns_) [[unlikely]] {
       on_deadline();
     }
-    now_ns_ += costs_[static_cast<std::size_t>(kind)] + costs_[static_cast<std::size_t>(part)] * units;
+    now_ns_ +=
+        costs_[static_cast<std::size_t>(kind)] + costs_[static_cast<std::size_t>(part)] * units;
     ++operations_[static_cast<std::size_t>(kind)];
   }
 

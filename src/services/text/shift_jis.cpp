@@ -49,7 +49,9 @@ Utf8Front utf8_front(std::string_view bytes) {
 
 namespace {
 
-std::size_t utf8_sequence_length(std::string_view bytes) { return utf8_front(bytes).length; }
+std::size_t utf8_sequence_length(std::string_view bytes) {
+  return utf8_front(bytes).length;
+}
 
 char32_t decode_utf8(std::string_view bytes) {
   const std::size_t length = utf8_sequence_length(bytes);
