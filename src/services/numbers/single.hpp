@@ -63,9 +63,13 @@ inline constexpr float FIRST_WHOLE_ONLY = 0x1p23f;
 // sum and product the display program makes is a normal single other than zero, so the test for
 // that is all the inline part does.
 inline Single settle(float r) {
-  const float magnitude = std::fabs(r);
-  // Written as "within" so that a not-a-number fails the test as well.
-  if (magnitude >= SMALLEST_NORMAL && magnitude <= LARGEST_FINITE) [[likely]] {
+  // A normal single has a biased exponent from 1 to 254. Doubling the bit pattern drops the
+  // sign, and the exponent then starts at bit 24: one subtraction and one unsigned comparison
+  // test both ends, zero and subnormals below, infinities and not-a-numbers above.
+  constexpr std::uint32_t LOWEST_NORMAL_DOUBLED = 0x01000000;
+  constexpr std::uint32_t NORMAL_SPAN_DOUBLED = 0xFE000000;  // exponents 1..254, doubled
+  if ((std::bit_cast<std::uint32_t>(r) << 1) - LOWEST_NORMAL_DOUBLED < NORMAL_SPAN_DOUBLED)
+      [[likely]] {
     return Single{r};
   }
   return settle_abnormal(r);
