@@ -13,20 +13,21 @@ void set_default_palette(GraphicsPlane& plane) {
   for (int i = 0; i < 16; ++i) plane.palette[i] = static_cast<std::uint8_t>(i);
 }
 
-Screen::Screen(Platform& platform_, int text_rows, ColourModel model)
-    : platform(&platform_), text(text_rows) {
-  plane.model = model;
-  set_default_palette(plane);
+GraphicsPlane::GraphicsPlane(ColourModel model_)
+    : model(model_), index_mask(static_cast<std::uint8_t>(palette_size(model_) - 1)) {
+  set_default_palette(*this);
 }
+
+Screen::Screen(Platform& platform_, int text_rows, ColourModel model)
+    : platform(&platform_), text(text_rows), plane(model) {}
 
 void plot_point_anywhere(Screen& screen, Single x, Single y, std::int16_t colour) {
   screen.platform->charge(Cost::plot_point);
-  // The eight-colour hardware keeps only the low three bits of a colour: 8..15 plot as 0..7.
-  const int index_mask = screen.plane.model == ColourModel::sixteen_colour ? 15 : 7;
   const std::int32_t px = round_to_int32(x);
   const std::int32_t py = round_to_int32(y);
   if (px < 0 || px >= PLANE_WIDTH || py < 0 || py >= PLANE_HEIGHT) return;  // off the plane
-  screen.plane.pixels[py * PLANE_WIDTH + px] = static_cast<std::uint8_t>(colour & index_mask);
+  screen.plane.pixels[py * PLANE_WIDTH + px] =
+      static_cast<std::uint8_t>(colour & screen.plane.index_mask);
 }
 
 void reset_palette(Screen& screen) {

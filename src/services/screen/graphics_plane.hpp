@@ -28,7 +28,13 @@ constexpr ColourLevels colour_levels(int value) {
 }
 
 struct GraphicsPlane {
-  ColourModel model = ColourModel::sixteen_colour;
+  // Empty, with the default palette.
+  explicit GraphicsPlane(ColourModel model = ColourModel::sixteen_colour);
+
+  const ColourModel model;
+  // The bits of a colour index the plane keeps: the eight-colour hardware keeps only the low
+  // three, so that 8..15 plot as 0..7. Fixed with the model, so that a plot tests neither.
+  const std::uint8_t index_mask;
   std::array<std::uint8_t, PLANE_WIDTH * PLANE_HEIGHT> pixels{};  // row by row, y = 0 first
   std::array<std::uint8_t, 16> palette{};  // colour value per index; the first palette_size used
   bool shown = true;                       // off once the program has ended

@@ -58,9 +58,8 @@ inline void plot_point(Screen& screen, Single x, Single y, std::int16_t colour) 
     screen.platform->charge(Cost::plot_point);
     const std::int32_t px = single_detail::nearest_int(x.value);
     const std::int32_t py = single_detail::nearest_int(y.value);
-    // The eight-colour hardware keeps only the low three bits of a colour: 8..15 plot as 0..7.
-    const int index_mask = screen.plane.model == ColourModel::sixteen_colour ? 15 : 7;
-    screen.plane.pixels[py * PLANE_WIDTH + px] = static_cast<std::uint8_t>(colour & index_mask);
+    screen.plane.pixels[py * PLANE_WIDTH + px] =
+        static_cast<std::uint8_t>(colour & screen.plane.index_mask);
     return;
   }
   plot_point_anywhere(screen, x, y, colour);
