@@ -3,9 +3,9 @@
 // on the others.
 //
 // This is what the symbols mode draws. A general image-to-symbols matcher weighs dozens of
-// symbols against an 8x8 sample of every cell; for a frame of flat colours on a grid this fine,
-// choosing between two colours for each of six sub-cells gives the same picture at a small
-// fraction of the cost.
+// symbols against an 8x8 sample of every cell; for a frame of flat colours and figures a few
+// pixels across, two colours on six sub-cells draw it as recognisably at a small fraction of
+// the cost.
 #pragma once
 
 #include <cstdint>
@@ -51,10 +51,11 @@ class SextantReduction {
   int rows() const { return rows_; }
 
   // Every frame pixel counts towards one sub-cell; a sub-cell's colour is the mean of its
-  // pixels, taken as light. The sub-cells of a cell then fall into two groups, each taking the
-  // mean of its pixels as its colour: the group covering the larger part of the cell is the
-  // background, so that a figure on the plane shows in the foreground. A cell of one colour has
-  // no sextants set and that colour as both.
+  // pixels, taken as light. The sub-cells of a cell then fall into two groups, around the two
+  // farthest apart, each showing the colour of its most typical sub-cell: the group covering the
+  // larger part of the cell (of two as large, the darker) is the background, so that a figure on
+  // the plane shows in the foreground. A cell of one colour has no sextants set and that colour
+  // as its background.
   //
   // `cells` gets columns * rows cells, row by row from the top left.
   void reduce(const Frame& frame, std::vector<SextantCell>& cells);
