@@ -384,6 +384,10 @@ TEST_F(TerminalOnPty, SendsAFrameOnlyWhenWhatIsShownChangedOrTheTerminalDid) {
   out = take_output();
   EXPECT_EQ(count_of(out, FRAME_START), 1);
   EXPECT_EQ(out.find(CLEAR), std::string::npos) << "a new frame is drawn over the last one";
+  // The picture is 77 x 24 cells from column 2: the block is on rows 11 to 14.
+  EXPECT_NE(out.find("\x1b[12;2H"), std::string::npos) << "the rows of the block are drawn";
+  EXPECT_EQ(out.find("\x1b[1;2H"), std::string::npos) << "rows that did not change are left out";
+  EXPECT_EQ(out.find("\x1b[24;2H"), std::string::npos);
 
   // The palette makes those pixels another colour: the same state of the plane, another picture.
   screen.plane.palette[4] = 2;

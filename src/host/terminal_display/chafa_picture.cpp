@@ -7,6 +7,13 @@ namespace velumo {
 namespace {
 
 constexpr std::uint32_t OPAQUE = 0xFF000000u;
+// 0xAARRGGBB in memory: B, G, R, A on a little-endian machine, A, R, G, B on a big-endian one.
+constexpr ChafaPixelType PIXEL_TYPE = std::endian::native == std::endian::little
+                                          ? CHAFA_PIXEL_BGRA8_UNASSOCIATED
+                                          : CHAFA_PIXEL_ARGB8_UNASSOCIATED;
+
+// Half of the largest luminance.
+constexpr int BRIGHT = 10 * 128;
 
 // A terminal that the database lends its sequences from, for a mode asked for by name.
 const char* terminal_known_for(PictureKind kind) {
@@ -86,7 +93,7 @@ void TerminalDescription::provide(PictureKind kind) {
 }
 
 ChafaPicture::ChafaPicture(const PictureChoice& choice, const PictureLayout& layout)
-    : pixels_(FRAME_WIDTH * FRAME_HEIGHT) {
+    : choice_(choice) {
   // The host runs on one thread, and a picture this small is made faster by it alone than by
   // workers that would be started and stopped for every frame.
   chafa_set_n_threads(1);
@@ -99,14 +106,25 @@ ChafaPicture::ChafaPicture(const PictureChoice& choice, const PictureLayout& lay
                                                   : CHAFA_CANVAS_MODE_TRUECOLOR);
   // The machine's colours as they are: no stretching of contrast or saturation.
   chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+  // The symbols that SextantReduction's cells are drawn with.
   ChafaSymbolMap* symbols = chafa_symbol_map_new();
   chafa_symbol_map_add_by_tags(
       symbols, static_cast<ChafaSymbolTags>(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
-                                            CHAFA_SYMBOL_TAG_BLOCK | CHAFA_SYMBOL_TAG_SEXTANT));
+                                            CHAFA_SYMBOL_TAG_VHALF | CHAFA_SYMBOL_TAG_SEXTANT));
   chafa_canvas_config_set_symbol_map(config, symbols);
   chafa_symbol_map_unref(symbols);
   canvas_ = chafa_canvas_new(config);
   chafa_canvas_config_unref(config);
+  if (choice.kind == PictureKind::symbols) {
+    reduction_.emplace(layout.columns, layout.rows);
+    // libchafa blanks a canvas at every print until a picture has been drawn on it once, which
+    // would take away the cells set here: one black pixel is that picture.
+    const std::uint32_t black = OPAQUE;
+    chafa_canvas_draw_all_pixels(canvas_, PIXEL_TYPE, reinterpret_cast<const guint8*>(&black), 1, 1,
+                                 4);
+  } else {
+    pixels_.resize(FRAME_WIDTH * FRAME_HEIGHT);
+  }
 }
 
 ChafaPicture::~ChafaPicture() {
@@ -114,17 +132,54 @@ ChafaPicture::~ChafaPicture() {
 }
 
 std::string ChafaPicture::render(const Frame& frame, TerminalDescription& terminal) {
-  for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = frame.pixels[i] | OPAQUE;
-  // 0xAARRGGBB in memory: B, G, R, A on a little-endian machine, A, R, G, B on a big-endian one.
-  constexpr ChafaPixelType type = std::endian::native == std::endian::little
-                                      ? CHAFA_PIXEL_BGRA8_UNASSOCIATED
-                                      : CHAFA_PIXEL_ARGB8_UNASSOCIATED;
-  chafa_canvas_draw_all_pixels(canvas_, type, reinterpret_cast<const guint8*>(pixels_.data()),
-                               FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH * 4);
+  if (reduction_) {
+    draw_symbols(frame);
+  } else {
+    draw_pixels(frame);
+  }
   GString* printed = chafa_canvas_print(canvas_, terminal.get());
   std::string bytes(printed->str, printed->len);
   g_string_free(printed, TRUE);
   return bytes;
+}
+
+// libchafa's own matching weighs many symbols against every cell and took 5 to 9 ms a frame
+// (whatever its work factor and symbol set: even a blank alone on a frame already at the
+// canvas' size took 3.7 ms). The cells are chosen here instead and only printed by libchafa,
+// which turns their colours into the terminal's (its 240 or 16 colours where it has no others).
+void ChafaPicture::draw_symbols(const Frame& frame) {
+  reduction_->reduce(frame, cells_);
+  const int columns = reduction_->columns();
+  const bool two_colours = choice_.depth == ColourDepth::two_colours;
+  for (int y = 0; y < reduction_->rows(); ++y) {
+    std::uint32_t foreground = 0;
+    for (int x = 0; x < columns; ++x) {
+      SextantCell cell = cells_[static_cast<std::size_t>(y * columns + x)];
+      if (two_colours) {
+        // The terminal's foreground goes where the picture is brighter; a cell of one colour is
+        // lit when that colour is bright.
+        if (cell.sextants == 0 && luminance(cell.background) >= BRIGHT) {
+          cell.sextants = ALL_SEXTANTS;
+        } else if (luminance(cell.foreground) < luminance(cell.background)) {
+          cell.sextants ^= ALL_SEXTANTS;
+        }
+        chafa_canvas_set_char_at(canvas_, x, y, sextant_character(cell.sextants));
+        chafa_canvas_set_colors_at(canvas_, x, y, 0xFFFFFF, -1);
+        continue;
+      }
+      // A blank keeps the foreground of the cell before it, which then needs no sequence.
+      if (cell.sextants != 0) foreground = cell.foreground;
+      chafa_canvas_set_char_at(canvas_, x, y, sextant_character(cell.sextants));
+      chafa_canvas_set_colors_at(canvas_, x, y, static_cast<gint>(foreground),
+                                 static_cast<gint>(cell.background));
+    }
+  }
+}
+
+void ChafaPicture::draw_pixels(const Frame& frame) {
+  for (std::size_t i = 0; i < pixels_.size(); ++i) pixels_[i] = frame.pixels[i] | OPAQUE;
+  chafa_canvas_draw_all_pixels(canvas_, PIXEL_TYPE, reinterpret_cast<const guint8*>(pixels_.data()),
+                               FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH * 4);
 }
 
 }  // namespace velumo

@@ -1,14 +1,17 @@
-// The frame turned into what a terminal draws, by libchafa: symbols in colour, sixels or a kitty
-// image, on the cells a PictureLayout gives.
+// The frame turned into what a terminal draws, on the cells a PictureLayout gives: a kitty image
+// or sixels made by libchafa, or symbols in colour, chosen here (SextantReduction) and printed by
+// libchafa in the sequences and colours the terminal has.
 #pragma once
 
 #include <chafa.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/frame/frame.hpp"
 #include "host/terminal_display/picture_layout.hpp"
+#include "host/terminal_display/sextant_cells.hpp"
 
 namespace velumo {
 
@@ -38,12 +41,19 @@ class ChafaPicture {
   ChafaPicture(const ChafaPicture&) = delete;
   ChafaPicture& operator=(const ChafaPicture&) = delete;
 
-  // The bytes that draw `frame` from the cursor on: for symbols, rows separated by line feeds.
+  // The bytes that draw `frame` from the cursor on: for symbols, rows separated by line feeds,
+  // each beginning and ending with the terminal's attributes reset.
   std::string render(const Frame& frame, TerminalDescription& terminal);
 
  private:
+  void draw_symbols(const Frame& frame);
+  void draw_pixels(const Frame& frame);
+
+  PictureChoice choice_;
   ChafaCanvas* canvas_ = nullptr;
-  std::vector<std::uint32_t> pixels_;  // the frame with its alpha made opaque
+  std::vector<std::uint32_t> pixels_;          // for pixels: the frame with its alpha made opaque
+  std::optional<SextantReduction> reduction_;  // for symbols
+  std::vector<SextantCell> cells_;
 };
 
 }  // namespace velumo

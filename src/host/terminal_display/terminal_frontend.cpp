@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <string_view>
 
 #include "host/frame/frame.hpp"
 #include "host/key_source.hpp"
@@ -62,6 +63,17 @@ TerminalSize size_of(int fd) {
     size.pixel_height = window.ws_ypixel;
   }
   return size;
+}
+
+// The rows of a picture in symbols: libchafa separates them by line feeds.
+std::vector<std::string_view> rows_of(std::string_view picture) {
+  std::vector<std::string_view> rows;
+  std::size_t from = 0;
+  for (std::size_t at; (at = picture.find('\n', from)) != std::string_view::npos; from = at + 1) {
+    rows.push_back(picture.substr(from, at - from));
+  }
+  rows.push_back(picture.substr(from));
+  return rows;
 }
 
 std::string cursor_to(int row, int column) {
@@ -175,18 +187,21 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   std::string out(SYNC_BEGIN);
   if (clear_) out += "\x1b[0m\x1b[2J";
   if (choice_.kind == PictureKind::kitty) out += KITTY_DELETE_ALL;
-  // Every row starts at a position of its own: nothing depends on how the terminal ends a line,
-  // and nothing can scroll.
-  int row = layout_.row;
-  out += "\x1b[H" + cursor_to(row, layout_.column);
   if (choice_.kind == PictureKind::symbols) {
-    std::size_t from = 0;
-    for (std::size_t at; (at = picture.find('\n', from)) != std::string::npos; from = at + 1) {
-      out.append(picture, from, at - from);
-      out += cursor_to(++row, layout_.column);
+    // Every row starts at a position of its own: nothing depends on how the terminal ends a
+    // line, and nothing can scroll. A row the terminal shows already is left out: libchafa ends
+    // every row with the attributes reset, as the frame before ended, so no row depends on what
+    // was written before it.
+    const std::vector<std::string_view> rows = rows_of(picture);
+    const std::vector<std::string_view> shown =
+        clear_ ? std::vector<std::string_view>{} : rows_of(sent_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i < shown.size() && rows[i] == shown[i]) continue;
+      out += cursor_to(layout_.row + static_cast<int>(i), layout_.column);
+      out += rows[i];
     }
-    out.append(picture, from, std::string::npos);
   } else {
+    out += "\x1b[H" + cursor_to(layout_.row, layout_.column);
     out += picture;
   }
   out += "\x1b[0m";

@@ -1,8 +1,8 @@
 // The terminal: the screen drawn in the terminal the program runs in, keys from its keyboard.
 //
-// While the program runs, the terminal shows the composed frame on its alternate screen, drawn by
-// libchafa with the best means it has (a kitty image, sixels, or block and sextant symbols in as
-// many colours as it has). At the end the alternate screen goes and the final text layer is
+// While the program runs, the terminal shows the composed frame on its alternate screen with the
+// best means it has: a kitty image or sixels made by libchafa, or block and sextant symbols in as
+// many colours as it has. At the end the alternate screen goes and the final text layer is
 // written onto the terminal's own screen as text, as the machine's screen kept it.
 #pragma once
 
