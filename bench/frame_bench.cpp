@@ -1,13 +1,18 @@
 // The host's work on a frame: composing it from the machine state, and encoding a screenshot.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bench_platform.hpp"
 #include "host/frame/frame.hpp"
 #include "host/frame/png_file.hpp"
 #include "host/glyphs/font.hpp"
+#include "host/terminal_display/chafa_picture.hpp"
+#include "host/terminal_display/picture_layout.hpp"
+#include "host/terminal_display/sextant_cells.hpp"
 #include "processor_counters.hpp"
 
 namespace velumo::bench {
@@ -68,6 +73,48 @@ void compose_full_frame(benchmark::State& state) {
                           FRAME_HEIGHT);
 }
 BENCHMARK(compose_full_frame)->Unit(benchmark::kMicrosecond);
+
+// A terminal frame in symbols, as a paced run in an 80x24 terminal sends them: the frame reduced
+// to its cells, and the cells printed with their colours. Each pass recolours the plane, as the
+// palette flicker does, so that no print is a repeat of the last.
+void terminal_symbols_frame(benchmark::State& state, ColourDepth depth) {
+  BenchMachine& bench = program_screen();
+  Frame frame;
+  compose_frame(bench.machine->screen, Font::builtin(), 0, frame);
+  const PictureLayout layout = fit_picture(PictureKind::symbols, TerminalSize{80, 24});
+  TerminalDescription terminal({"TERM=xterm-256color"});
+  ChafaPicture picture({PictureKind::symbols, depth}, layout);
+  std::array<std::uint8_t, 16>& palette = bench.machine->screen.plane.palette;
+  const std::array<std::uint8_t, 16> original = palette;
+  int pass = 0;
+  const ProcessorCounters counters(state);
+  for (auto _ : state) {
+    palette[1 + pass % 15] = static_cast<std::uint8_t>(pass * 7 % 16);
+    compose_frame(bench.machine->screen, Font::builtin(), 0, frame);
+    benchmark::DoNotOptimize(picture.render(frame, terminal));
+    ++pass;
+  }
+  palette = original;
+}
+BENCHMARK_CAPTURE(terminal_symbols_frame, direct_colour, ColourDepth::direct)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(terminal_symbols_frame, colours_256, ColourDepth::indexed_256)
+    ->Unit(benchmark::kMicrosecond);
+
+// The reduction alone, on one frame.
+void terminal_sextant_reduction(benchmark::State& state) {
+  Frame frame;
+  compose_frame(program_screen().machine->screen, Font::builtin(), 0, frame);
+  const PictureLayout layout = fit_picture(PictureKind::symbols, TerminalSize{80, 24});
+  SextantReduction reduction(layout.columns, layout.rows);
+  std::vector<SextantCell> cells;
+  const ProcessorCounters counters(state);
+  for (auto _ : state) {
+    reduction.reduce(frame, cells);
+    benchmark::DoNotOptimize(cells.data());
+  }
+}
+BENCHMARK(terminal_sextant_reduction)->Unit(benchmark::kMicrosecond);
 
 void encode_png_screenshot(benchmark::State& state) {
   Frame frame;
