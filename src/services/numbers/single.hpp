@@ -135,7 +135,7 @@ inline Single floor_single(Single x) {
 inline std::int16_t round_to_int16(Single x) {
 #if defined(__SSE2__)
   const std::int32_t whole = single_detail::nearest_int(x.value);
-  if (static_cast<std::uint32_t>(whole + 32768) > 65535u) [[unlikely]] {
+  if (static_cast<std::uint32_t>(whole) + 32768u > 65535u) [[unlikely]] {
     single_detail::raise_overflow();
   }
   return static_cast<std::int16_t>(whole);
