@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "host/frame/frame.hpp"
 #include "host/window/display_watch.hpp"
@@ -135,7 +136,8 @@ class WindowFrontend final : public Frontend {
   // graphics hardware the texture is the plane's own size and the hardware enlarges it.
   bool software_ = false;
   SDL_Texture* plane_texture_ = nullptr;
-  int texture_scale_ = 0;  // the picture's whole scale in the texture
+  int texture_scale_ = 0;                  // the picture's whole scale in the texture
+  std::optional<PictureMap> texture_map_;  // drawn by the processor: the picture at that scale
   bool can_prescale_ = false;
   SDL_Texture* prescaled_ = nullptr;  // 4:3 with graphics hardware only
   int prescale_ = 0;
@@ -252,6 +254,7 @@ bool WindowFrontend::fit_plane_texture() {
   if (!plane_texture_) return false;
   SDL_SetTextureScaleMode(plane_texture_, SDL_ScaleModeNearest);
   texture_scale_ = scale;
+  if (software_) texture_map_.emplace(aspect_, size, true);
   upload_ = true;
   return true;
 }
@@ -276,10 +279,14 @@ void WindowFrontend::upload_frame() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(plane_texture_, nullptr, &pixels, &pitch) != 0) return;
-  if (software_ && aspect_ == Aspect::four_to_three) {
-    scale_frame_four_to_three(shown_, texture_scale_, pixels, pitch);
+  if (software_) {
+    paint_picture(shown_, *texture_map_, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, pixels, pitch);
   } else {
-    scale_frame(shown_, texture_scale_, pixels, pitch);
+    for (int y = 0; y < FRAME_HEIGHT; ++y) {
+      std::memcpy(static_cast<unsigned char*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                  &shown_.pixels[static_cast<std::size_t>(y) * FRAME_WIDTH],
+                  sizeof(std::uint32_t) * FRAME_WIDTH);
+    }
   }
   SDL_UnlockTexture(plane_texture_);
   upload_ = false;
