@@ -1,5 +1,5 @@
 // The window's picture without a display: its size on a desktop, the 4:3 look, where the picture
-// stands in a window of any size, and where F12 puts screenshots.
+// stands in a window of any size, drawing only what changed, and where F12 puts screenshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/window/frame_changes.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/window_layout.hpp"
 #include "support/program_runner.hpp"
@@ -209,6 +210,82 @@ TEST(WindowPicture, ThePictureStandsWhereSdlsRendererPutIt) {
       differing += shown.pixels[i] != expected.pixels[i];
     }
     EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST(WindowPicture, ChangesAreFoundAsFewBlocksAroundWhatChanged) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;  // pixels (x, y)
+    std::vector<PixelRect> found;
+  };
+  std::vector<std::pair<int, int>> nine_apart;  // nine pieces in one band: too many
+  for (int i = 0; i < 9; ++i) nine_apart.emplace_back(4 + 64 * i, 40);
+  std::vector<std::pair<int, int>> every_row;
+  for (int y = 0; y < FRAME_HEIGHT; ++y) every_row.emplace_back(639, y);
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"one_pixel", {{10, 20}}, {{8, 16, 8, 16}}},
+      {"the_corners", {{0, 0}, {639, 399}}, {{0, 0, 8, 16}, {632, 384, 8, 16}}},
+      {"two_blocks_apart_are_bridged", {{1, 1}, {25, 2}}, {{0, 0, 32, 16}}},
+      {"three_blocks_apart_are_not", {{1, 1}, {33, 2}}, {{0, 0, 8, 16}, {32, 0, 8, 16}}},
+      {"one_column_down_three_bands", {{100, 0}, {101, 20}, {102, 47}}, {{96, 0, 8, 48}}},
+      {"nine_pieces_make_one", nine_apart, {{0, 32, 520, 16}}},
+      {"down_the_right_edge", every_row, {{632, 0, 8, 400}}},
+  };
+  const Frame before = random_frame(3);
+  std::vector<PixelRect> found;
+  for (const Case& c : cases) {
+    Frame after = before;
+    for (const auto& [x, y] : c.changed) after.pixels[y * FRAME_WIDTH + x] ^= 0x010000;
+    find_changes(before, after, found);
+    EXPECT_EQ(found, c.found) << c.name;
+  }
+}
+
+// A window that showed one frame and is given only the changed parts of the next shows exactly
+// what drawing the next one whole gives, in every kind of window: the parts cover every output
+// pixel whose plane pixels changed, the mixed lines of 4:3 across a band's edge among them.
+TEST(WindowPicture, DrawingTheChangesGivesTheWholeNewPicture) {
+  struct Change {
+    const char* name;
+    void (*apply)(Frame&);
+  };
+  const Change changes[] = {
+      {"first_pixel", [](Frame& f) { f.pixels[0] = 0xFFFFFF; }},
+      {"last_pixel", [](Frame& f) { f.pixels.back() = 0xFFFFFF; }},
+      // A 4:3 line mixing rows 15 and 16 shows this change, which only the band below holds.
+      {"first_row_of_a_band",
+       [](Frame& f) {
+         for (int x = 300; x < 313; ++x) f.pixels[16 * FRAME_WIDTH + x] = 0xFF00FF;
+       }},
+      {"last_row_of_a_band",
+       [](Frame& f) {
+         for (int x = 300; x < 313; ++x) f.pixels[15 * FRAME_WIDTH + x] = 0x00FF00;
+       }},
+      {"scattered_like_a_palette_change",
+       [](Frame& f) {
+         for (std::size_t i = 0; i < f.pixels.size(); i += 997) f.pixels[i] ^= 0x555555;
+       }},
+      {"everything", [](Frame& f) { f = random_frame(99); }},
+  };
+  const Frame before = random_frame(5);
+  std::vector<PixelRect> found;
+  for (const ShownWindow& w : SHOWN_WINDOWS) {
+    const PictureMap map(w.aspect, w.size, w.own);
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(w.name) + " " + change.name);
+      Frame after = before;
+      change.apply(after);
+      find_changes(before, after, found);
+      Output window = painted_whole(before, map);
+      for (const PixelRect& part : found) {
+        const PixelRect drawn =
+            paint_picture(after, map, part, window.pixels.data(), window.pitch());
+        EXPECT_EQ(drawn, map.shown_area(part));
+      }
+      EXPECT_TRUE(window.pixels == painted_whole(after, map).pixels);
+    }
   }
 }
 
