@@ -204,12 +204,15 @@ bool WindowFrontend::open_adopted(std::string& error) {
 }
 
 bool WindowFrontend::finish_opening(std::string& error) {
+  // Watched from the moment the window is there: making a renderer can take a second on a slow
+  // machine, and a display that goes away meanwhile ends the run in order at its first frame.
+  watch_display_connection(window_, display_lost_);
   make_renderer();
+  if (display_lost_) return true;
   if (software_ ? !fit_window_pixels() : !fit_plane_texture()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
-  watch_display_connection(window_, display_lost_);
   // Black from the first moment, before the program has drawn anything.
   if (software_) {
     draw_on_processor();
