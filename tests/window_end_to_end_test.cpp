@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/window/window_layout.hpp"
 #include "support/program_runner.hpp"
 #include "support/virtual_display.hpp"
 
@@ -72,6 +73,14 @@ class WindowSession {
   void key(const std::string& name) {
     tool({"xdotool", "windowfocus", "--sync", window()});
     tool({"xdotool", "key", name});
+  }
+
+  // The window made this size, as a user dragging its edge would; moved to the screen's corner
+  // first, so that all of it stays on the screen to be read back.
+  void resize(int width, int height) {
+    tool({"xdotool", "windowmove", "--sync", window(), "0", "0"});
+    tool({"xdotool", "windowsize", "--sync", window(), std::to_string(width),
+          std::to_string(height)});
   }
 
   int program_pid() { return std::atoi(tool({"xdotool", "getwindowpid", window()}).c_str()); }
@@ -264,6 +273,60 @@ TEST_F(RealWindow, ARunTimeErrorIsReportedInTheWindowAndWaitsForAKey) {
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_TRUE(saved[0].filename().string().starts_with("velumo-")) << saved[0];
   EXPECT_EQ(read_png(saved[0].string()), screen);
+}
+
+// A still screen (a run-time error's report, waiting for its key) against the program's own
+// screenshot drawn at the window's size: pixel for pixel, in the 4:3 look and in a window the user
+// has made larger, which shows the picture at the whole scale that fits, with black bars.
+TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    Aspect aspect;
+    PixelSize resized;  // none when 0 x 0
+    PixelSize window;
+  };
+  const Case cases[] = {
+      {"four_to_three_at_scale_2",
+       {"--aspect=4:3", "--scale=2"},
+       Aspect::four_to_three,
+       {},
+       {1280, 960}},
+      {"made_larger", {"--scale=1"}, Aspect::square, {1400, 900}, {1400, 900}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowSession session;
+    ASSERT_TRUE(session.display_started());
+    const std::string shot_path = session.folder.path("screen.png");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--colours=8", "--clock=12:00:00.50",
+                                       "--screenshot=" + shot_path, "@3", "hello"});
+    session.start(arguments, Handle::null_device);
+    ASSERT_NE(session.window(), "") << "no window appeared";
+    if (c.resized.width > 0) {
+      session.settled_picture();
+      session.resize(c.resized.width, c.resized.height);
+    }
+    const Picture shown = session.settled_picture();
+    session.key("x");
+    const ProgramRun run = session.finish();
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+
+    const Picture screen = read_png(shot_path);
+    ASSERT_EQ(screen.width, FRAME_WIDTH);
+    ASSERT_EQ(screen.height, FRAME_HEIGHT);
+    ASSERT_EQ(shown.width, c.window.width);
+    ASSERT_EQ(shown.height, c.window.height);
+    Frame frame;
+    frame.pixels = screen.pixels;
+    std::vector<std::uint32_t> expected(shown.pixels.size(), 0);
+    paint_picture(frame, PictureMap(c.aspect, c.window, true), {0, 0, FRAME_WIDTH, FRAME_HEIGHT},
+                  expected.data(), c.window.width * 4);
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) differing += shown.pixels[i] != expected[i];
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 struct EndCase {

@@ -1,11 +1,15 @@
-// The window's picture without a display: its size on a desktop, the 4:3 look, and where F12
-// puts screenshots.
+// The window's picture without a display: its size on a desktop, the 4:3 look, where the picture
+// stands in a window of any size, drawing only what changed, and where F12 puts screenshots.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "host/window/frame_changes.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/window_layout.hpp"
 #include "support/program_runner.hpp"
@@ -35,9 +39,11 @@ TEST(WindowPicture, DefaultScaleIsTheLargestThatLeavesRoomOnTheDesktop) {
 // A 4:3 picture at `scale` from a frame, as 32-bit pixels.
 std::vector<std::uint32_t> four_to_three(const Frame& frame, int scale) {
   const PixelSize size = picture_size(Aspect::four_to_three);
-  std::vector<std::uint32_t> out(static_cast<std::size_t>(size.width * scale) * size.height * scale,
+  const PixelSize output{size.width * scale, size.height * scale};
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(output.width) * output.height,
                                  0xDEADBEEF);
-  scale_frame_four_to_three(frame, scale, out.data(), size.width * scale * 4);
+  const PictureMap map(Aspect::four_to_three, output, true);
+  paint_picture(frame, map, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, out.data(), output.width * 4);
   return out;
 }
 
@@ -108,6 +114,179 @@ TEST(WindowPicture, FourToThreeMixesRowsWithoutBleedingBetweenPrimaries) {
   Frame white;
   white.pixels.assign(white.pixels.size(), 0xFFFFFF);
   for (const std::uint32_t pixel : four_to_three(white, 2)) ASSERT_EQ(pixel, 0xFFFFFFu);
+}
+
+// A frame of random colours: a pixel taken from the wrong place shows.
+Frame random_frame(unsigned seed) {
+  Frame frame;
+  for (std::uint32_t& pixel : frame.pixels) {
+    seed = seed * 1103515245 + 12345;
+    pixel = (seed >> 8) & 0xFFFFFF;
+  }
+  return frame;
+}
+
+// An output's pixels, black until drawn on.
+struct Output {
+  PixelSize size;
+  std::vector<std::uint32_t> pixels;
+  explicit Output(PixelSize size_)
+      : size(size_), pixels(static_cast<std::size_t>(size_.width) * size_.height, 0) {}
+  int pitch() const { return size.width * 4; }
+};
+
+Output painted_whole(const Frame& frame, const PictureMap& map) {
+  Output out(map.output());
+  paint_picture(frame, map, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, out.pixels.data(), out.pitch());
+  return out;
+}
+
+struct ShownWindow {
+  const char* name;
+  Aspect aspect;
+  bool own;  // the program's own window (whole scales), or one handed over (fitted)
+  PixelSize size;
+};
+
+const ShownWindow SHOWN_WINDOWS[] = {
+    {"own_scale_1", Aspect::square, true, {640, 400}},
+    {"own_scale_2_with_bars", Aspect::square, true, {1300, 850}},
+    {"own_smaller_than_the_plane", Aspect::square, true, {600, 380}},
+    {"own_four_to_three_scale_2", Aspect::four_to_three, true, {1920, 1080}},
+    {"own_four_to_three_scale_1_with_bars", Aspect::four_to_three, true, {1111, 777}},
+    {"handed_over_whole_scale", Aspect::square, false, {1280, 880}},
+    {"handed_over_its_own_shape", Aspect::square, false, {1000, 625}},
+    {"handed_over_scale_1_5", Aspect::square, false, {1000, 600}},
+    {"handed_over_root_scale_2_5", Aspect::square, false, {1600, 1200}},
+    {"handed_over_full_hd", Aspect::square, false, {1920, 1080}},
+    {"handed_over_a_line_short", Aspect::square, false, {804, 493}},
+    {"handed_over_preview", Aspect::square, false, {300, 200}},
+    {"handed_over_four_to_three_full_hd", Aspect::four_to_three, false, {1920, 1080}},
+    {"handed_over_four_to_three_narrow", Aspect::four_to_three, false, {1279, 1000}},
+    {"handed_over_four_to_three_preview", Aspect::four_to_three, false, {320, 180}},
+};
+
+// The processor draws each window exactly as SDL's software renderer did when it was given the
+// picture at its whole scale and SDL's logical size placed and stretched it.
+TEST(WindowPicture, ThePictureStandsWhereSdlsRendererPutIt) {
+  const Frame frame = random_frame(7);
+  for (const ShownWindow& w : SHOWN_WINDOWS) {
+    SCOPED_TRACE(w.name);
+    const PixelSize picture = picture_size(w.aspect);
+    const int scale = fitting_scale(picture, w.size);
+    const PixelSize made{picture.width * scale, picture.height * scale};
+    const Output whole_scale = painted_whole(frame, PictureMap(w.aspect, made, true));
+
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, w.size.width, w.size.height, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr) << SDL_GetError();
+    SDL_RenderSetLogicalSize(renderer, picture.width, picture.height);
+    SDL_RenderSetIntegerScale(renderer, w.own ? SDL_TRUE : SDL_FALSE);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                             SDL_TEXTUREACCESS_STATIC, made.width, made.height);
+    ASSERT_NE(texture, nullptr) << SDL_GetError();
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_UpdateTexture(texture, nullptr, whole_scale.pixels.data(), whole_scale.pitch());
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(renderer);
+    Output expected(w.size);
+    for (int y = 0; y < w.size.height; ++y) {
+      std::memcpy(&expected.pixels[static_cast<std::size_t>(y) * w.size.width],
+                  static_cast<const unsigned char*>(surface->pixels) + y * surface->pitch,
+                  static_cast<std::size_t>(expected.pitch()));
+    }
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    for (std::uint32_t& pixel : expected.pixels) pixel &= 0xFFFFFF;
+
+    const Output shown = painted_whole(frame, PictureMap(w.aspect, w.size, w.own));
+    int differing = 0;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+      differing += shown.pixels[i] != expected.pixels[i];
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+TEST(WindowPicture, ChangesAreFoundAsFewBlocksAroundWhatChanged) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;  // pixels (x, y)
+    std::vector<PixelRect> found;
+  };
+  std::vector<std::pair<int, int>> nine_apart;  // nine pieces in one band: too many
+  for (int i = 0; i < 9; ++i) nine_apart.emplace_back(4 + 64 * i, 40);
+  std::vector<std::pair<int, int>> every_row;
+  for (int y = 0; y < FRAME_HEIGHT; ++y) every_row.emplace_back(639, y);
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"one_pixel", {{10, 20}}, {{8, 16, 8, 16}}},
+      {"the_corners", {{0, 0}, {639, 399}}, {{0, 0, 8, 16}, {632, 384, 8, 16}}},
+      {"two_blocks_apart_are_bridged", {{1, 1}, {25, 2}}, {{0, 0, 32, 16}}},
+      {"three_blocks_apart_are_not", {{1, 1}, {33, 2}}, {{0, 0, 8, 16}, {32, 0, 8, 16}}},
+      {"one_column_down_three_bands", {{100, 0}, {101, 20}, {102, 47}}, {{96, 0, 8, 48}}},
+      {"nine_pieces_make_one", nine_apart, {{0, 32, 520, 16}}},
+      {"down_the_right_edge", every_row, {{632, 0, 8, 400}}},
+  };
+  const Frame before = random_frame(3);
+  std::vector<PixelRect> found;
+  for (const Case& c : cases) {
+    Frame after = before;
+    for (const auto& [x, y] : c.changed) after.pixels[y * FRAME_WIDTH + x] ^= 0x010000;
+    find_changes(before, after, found);
+    EXPECT_EQ(found, c.found) << c.name;
+  }
+}
+
+// A window that showed one frame and is given only the changed parts of the next shows exactly
+// what drawing the next one whole gives, in every kind of window: the parts cover every output
+// pixel whose plane pixels changed, the mixed lines of 4:3 across a band's edge among them.
+TEST(WindowPicture, DrawingTheChangesGivesTheWholeNewPicture) {
+  struct Change {
+    const char* name;
+    void (*apply)(Frame&);
+  };
+  const Change changes[] = {
+      {"first_pixel", [](Frame& f) { f.pixels[0] = 0xFFFFFF; }},
+      {"last_pixel", [](Frame& f) { f.pixels.back() = 0xFFFFFF; }},
+      // A 4:3 line mixing rows 15 and 16 shows this change, which only the band below holds.
+      {"first_row_of_a_band",
+       [](Frame& f) {
+         for (int x = 300; x < 313; ++x) f.pixels[16 * FRAME_WIDTH + x] = 0xFF00FF;
+       }},
+      {"last_row_of_a_band",
+       [](Frame& f) {
+         for (int x = 300; x < 313; ++x) f.pixels[15 * FRAME_WIDTH + x] = 0x00FF00;
+       }},
+      {"scattered_like_a_palette_change",
+       [](Frame& f) {
+         for (std::size_t i = 0; i < f.pixels.size(); i += 997) f.pixels[i] ^= 0x555555;
+       }},
+      {"everything", [](Frame& f) { f = random_frame(99); }},
+  };
+  const Frame before = random_frame(5);
+  std::vector<PixelRect> found;
+  for (const ShownWindow& w : SHOWN_WINDOWS) {
+    const PictureMap map(w.aspect, w.size, w.own);
+    for (const Change& change : changes) {
+      SCOPED_TRACE(std::string(w.name) + " " + change.name);
+      Frame after = before;
+      change.apply(after);
+      find_changes(before, after, found);
+      Output window = painted_whole(before, map);
+      for (const PixelRect& part : found) {
+        const PixelRect drawn =
+            paint_picture(after, map, part, window.pixels.data(), window.pitch());
+        EXPECT_EQ(drawn, map.shown_area(part));
+      }
+      EXPECT_TRUE(window.pixels == painted_whole(after, map).pixels);
+    }
+  }
 }
 
 TEST(WindowPicture, PicturesFolderAsTheUserDirsFileNamesIt) {

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "host/frame/frame.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/foreign_window.hpp"
+#include "host/window/frame_changes.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/window_bell.hpp"
 #include "host/window/window_keys.hpp"
@@ -56,7 +59,7 @@ bool start_video(std::string& error) {
 }
 
 // A GL that the processor draws (a machine or a virtual display without graphics hardware):
-// it costs far more than SDL's own software drawing does for the same picture.
+// it costs far more than drawing the picture into the window's pixels directly.
 bool draws_on_processor(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
@@ -86,6 +89,7 @@ class WindowFrontend final : public Frontend {
   ~WindowFrontend() override {
     // With the display gone every call into it would fail; the process ends right after.
     if (display_lost_) return;
+    if (staging_) SDL_FreeSurface(staging_);
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     if (plane_texture_) SDL_DestroyTexture(plane_texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -110,12 +114,14 @@ class WindowFrontend final : public Frontend {
   }
 
  private:
-  bool make_renderer(std::string& error);
+  void make_renderer();
   bool finish_opening(std::string& error);
   bool fit_plane_texture();
   void upload_frame();
   void draw();
   SDL_Texture* prescaled_plane();
+  bool fit_window_pixels();
+  void draw_on_processor();
   void handle(const SDL_Event& event, KeyBuffer& buffer);
   void run(WindowCommand command);
 
@@ -129,16 +135,24 @@ class WindowFrontend final : public Frontend {
   bool fullscreen_;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  // Drawn by the processor, SDL's stretching would be the most costly part of a frame, so the
-  // texture holds the picture at its shown size already and is copied out unscaled. With
-  // graphics hardware the texture is the plane's own size and the hardware enlarges it.
+  // With graphics hardware the plane goes to a texture of its own size and the hardware enlarges
+  // it. Drawn by the processor there is no renderer: the picture is drawn at its shown size
+  // straight into the window's own pixels (on X, memory shared with the server), and only where
+  // it changed, so that a frame costs a copy of what changed and nothing more.
   bool software_ = false;
+  SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* plane_texture_ = nullptr;
-  int texture_scale_ = 0;  // the picture's whole scale in the texture
   bool can_prescale_ = false;
-  SDL_Texture* prescaled_ = nullptr;  // 4:3 with graphics hardware only
+  SDL_Texture* prescaled_ = nullptr;  // 4:3 only
   int prescale_ = 0;
+
+  SDL_Surface* window_pixels_ = nullptr;  // the window's, as SDL last gave them
+  // 32-bit xRGB pixels to draw in when the window's have another layout, copied over by SDL.
+  SDL_Surface* staging_ = nullptr;
+  std::optional<PictureMap> map_;
+  std::vector<PixelRect> changes_;  // of the frame, not yet in the window
+  std::vector<PixelRect> found_;
+  std::vector<SDL_Rect> sent_;
 
   Frame composed_;
   Frame shown_;  // what the window shows now, for F12
@@ -190,69 +204,86 @@ bool WindowFrontend::open_adopted(std::string& error) {
 }
 
 bool WindowFrontend::finish_opening(std::string& error) {
-  if (!make_renderer(error)) return false;
-  if (!fit_plane_texture()) {
+  // Watched from the moment the window is there: making a renderer can take a second on a slow
+  // machine, and a display that goes away meanwhile ends the run in order at its first frame.
+  watch_display_connection(window_, display_lost_);
+  make_renderer();
+  if (display_lost_) return true;
+  if (software_ ? !fit_window_pixels() : !fit_plane_texture()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
   }
-  watch_display_connection(window_, display_lost_);
-  upload_frame();
-  draw();  // black from the first moment, before the program has drawn anything
+  // Black from the first moment, before the program has drawn anything.
+  if (software_) {
+    draw_on_processor();
+  } else {
+    upload_frame();
+    draw();
+  }
   return true;
 }
 
-bool WindowFrontend::make_renderer(std::string& error) {
-  // Presenting at the display's refresh is what keeps a frame from tearing; where no renderer
-  // offers that, a picture that tears is still better than none.
+void WindowFrontend::make_renderer() {
   // A GL renderer would have SDL make the window anew with GL's visual, and a window that is not
   // the program's own cannot be made anew: it is drawn by the processor.
   if (adopted_ != 0) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     software_ = true;
+    return;
   }
+  // Presenting at the display's refresh is what keeps a frame from tearing; where no renderer
+  // offers that, a picture that tears is still better than none.
   for (const Uint32 wanted : {Uint32{SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE},
                               Uint32{SDL_RENDERER_PRESENTVSYNC}, Uint32{0}}) {
     if (renderer_) break;
     renderer_ = SDL_CreateRenderer(window_, -1, wanted);
   }
-  if (renderer_ && !software_ && draws_on_processor(renderer_)) {
+  if (renderer_ && draws_on_processor(renderer_)) {
     SDL_DestroyRenderer(renderer_);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    software_ = true;
+    renderer_ = nullptr;
   }
   if (!renderer_) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
-    return false;
+    software_ = true;
+    return;
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   can_prescale_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   // Black bars around a picture at a whole scale, whatever size the window is given.
   SDL_RenderSetLogicalSize(renderer_, picture_.width, picture_.height);
-  // A window handed over can be any size, a settings dialog's small preview among them: there
-  // the picture fills it as far as the aspect allows, smaller than the plane if need be.
-  SDL_RenderSetIntegerScale(renderer_, adopted_ == 0 ? SDL_TRUE : SDL_FALSE);
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+}
+
+// The plane's texture, once; a new texture gets the frame again.
+bool WindowFrontend::fit_plane_texture() {
+  if (plane_texture_) return true;
+  plane_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                     FRAME_WIDTH, FRAME_HEIGHT);
+  if (!plane_texture_) return false;
+  SDL_SetTextureScaleMode(plane_texture_, SDL_ScaleModeNearest);
+  upload_ = true;
   return true;
 }
 
-// The plane's texture for the window's size now; a new texture gets the frame again.
-bool WindowFrontend::fit_plane_texture() {
-  PixelSize size{FRAME_WIDTH, FRAME_HEIGHT};
-  int scale = 1;
-  if (software_) {
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
-    scale = fitting_scale(picture_, {width, height});
-    size = {picture_.width * scale, picture_.height * scale};
+// The window's pixels for its size now. SDL makes them anew when the window changes size; new
+// pixels, or a new size, get the whole picture and its bars again.
+bool WindowFrontend::fit_window_pixels() {
+  SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+  if (!pixels) return false;
+  const PixelSize size{pixels->w, pixels->h};
+  if (pixels == window_pixels_ && map_ && map_->output() == size) return true;
+  window_pixels_ = pixels;
+  // A window handed over can be any size, a settings dialog's small preview among them: there
+  // the picture fills it as far as the aspect allows, smaller than the plane if need be. The
+  // program's own window shows it at a whole scale.
+  map_.emplace(aspect_, size, adopted_ == 0);
+  if (staging_) SDL_FreeSurface(staging_);
+  staging_ = nullptr;
+  if (pixels->format->format != SDL_PIXELFORMAT_RGB888) {
+    staging_ =
+        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!staging_) return false;
   }
-  if (plane_texture_ && scale == texture_scale_) return true;
-  if (plane_texture_) SDL_DestroyTexture(plane_texture_);
-  plane_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                     size.width, size.height);
-  if (!plane_texture_) return false;
-  SDL_SetTextureScaleMode(plane_texture_, SDL_ScaleModeNearest);
-  texture_scale_ = scale;
-  upload_ = true;
+  redraw_ = true;
   return true;
 }
 
@@ -260,26 +291,72 @@ void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
   if (display_lost_) closed_ = true;
   if (closed_) return;
   compose_frame(screen, font_, timeline_ns, composed_);
-  if (composed_.pixels != shown_.pixels) {
+  find_changes(shown_, composed_, found_);
+  if (!found_.empty()) {
     std::swap(composed_, shown_);
-    upload_ = true;
+    if (software_) {
+      changes_.insert(changes_.end(), found_.begin(), found_.end());
+    } else {
+      upload_ = true;
+    }
   }
   // A minimised window is not drawn: some systems hold a present there until it shows again.
-  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
-  if (redraw_ && !fit_plane_texture()) return;
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) {
+    // Shown again, it is drawn whole; what changed meanwhile need not be kept.
+    if (!changes_.empty()) redraw_ = true;
+    changes_.clear();
+    return;
+  }
+  if (software_) {
+    draw_on_processor();
+    return;
+  }
   if (!upload_ && !redraw_) return;
   if (upload_) upload_frame();
   draw();
+}
+
+void WindowFrontend::draw_on_processor() {
+  if (!fit_window_pixels()) return;
+  if (!redraw_ && changes_.empty()) return;
+  SDL_Surface* const target = staging_ ? staging_ : window_pixels_;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  sent_.clear();
+  if (redraw_) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    paint_picture(shown_, *map_, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, target->pixels, target->pitch);
+    sent_.push_back({0, 0, target->w, target->h});
+  } else {
+    for (const PixelRect& change : changes_) {
+      const PixelRect drawn = paint_picture(shown_, *map_, change, target->pixels, target->pitch);
+      if (!drawn.empty()) sent_.push_back({drawn.x, drawn.y, drawn.width, drawn.height});
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (staging_) {
+    for (const SDL_Rect& rect : sent_) {
+      SDL_Rect to = rect;
+      SDL_BlitSurface(staging_, &rect, window_pixels_, &to);
+    }
+  }
+  changes_.clear();
+  redraw_ = false;
+  // A window that has just changed size refuses the pixels made for its old size; they are made
+  // anew for its new size, and drawn whole.
+  if (!sent_.empty() &&
+      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) != 0) {
+    redraw_ = true;
+  }
 }
 
 void WindowFrontend::upload_frame() {
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(plane_texture_, nullptr, &pixels, &pitch) != 0) return;
-  if (software_ && aspect_ == Aspect::four_to_three) {
-    scale_frame_four_to_three(shown_, texture_scale_, pixels, pitch);
-  } else {
-    scale_frame(shown_, texture_scale_, pixels, pitch);
+  for (int y = 0; y < FRAME_HEIGHT; ++y) {
+    std::memcpy(static_cast<unsigned char*>(pixels) + static_cast<std::size_t>(y) * pitch,
+                &shown_.pixels[static_cast<std::size_t>(y) * FRAME_WIDTH],
+                sizeof(std::uint32_t) * FRAME_WIDTH);
   }
   SDL_UnlockTexture(plane_texture_);
   upload_ = false;
@@ -309,15 +386,12 @@ SDL_Texture* WindowFrontend::prescaled_plane() {
 
 void WindowFrontend::draw() {
   SDL_Texture* source = plane_texture_;
-  if (!software_ && aspect_ == Aspect::four_to_three) {
+  if (aspect_ == Aspect::four_to_three) {
     if (SDL_Texture* prescaled = prescaled_plane()) source = prescaled;
   }
-  // Graphics hardware leaves the bars undefined after every present; drawn by the processor
-  // they stay black until the window changes.
-  if (!software_ || redraw_) {
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-  }
+  // Graphics hardware leaves the bars undefined after every present.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, source, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
   redraw_ = false;

@@ -1,94 +1,222 @@
 #include "host/window/window_layout.hpp"
 
-#include <algorithm>
-#include <cstdint>
+#include <array>
+#include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace velumo {
 
 namespace {
 
-// One plane row widened `factor` times; a fixed factor lets the compiler unroll the copies.
+// Which of `source` pixels a nearest-sampling stretch to `shown` pixels gives shown pixel `at`:
+// SDL's own steps, in 16.16 fixed point from the middle of the first step, so that a stretched
+// picture keeps the pixels it has always had.
+int stretched(int at, int source, int shown) {
+  if (source == shown) return at;
+  const std::uint64_t step =
+      (std::uint64_t{static_cast<unsigned>(source)} << 16) / static_cast<unsigned>(shown);
+  return static_cast<int>((step / 2 + static_cast<std::uint64_t>(at) * step) >> 16);
+}
+
+// `count` frame pixels, each `factor` times side by side; a fixed factor lets the compiler unroll
+// the copies.
 template <int factor>
-void widen_row(const std::uint32_t* source, std::uint32_t* out) {
-  for (int x = 0; x < FRAME_WIDTH; ++x) {
+void widen(const std::uint32_t* source, int count, std::uint32_t* out) {
+  for (int x = 0; x < count; ++x) {
     for (int i = 0; i < factor; ++i) out[i] = source[x];
     out += factor;
   }
 }
 
-void widen_row(const std::uint32_t* source, std::uint32_t* out, int factor) {
+void widen(const std::uint32_t* source, int count, int factor, std::uint32_t* out) {
   switch (factor) {
+    case 1:
+      std::memcpy(out, source, sizeof(std::uint32_t) * static_cast<std::size_t>(count));
+      return;
     case 2:
-      return widen_row<2>(source, out);
+      return widen<2>(source, count, out);
     case 3:
-      return widen_row<3>(source, out);
+      return widen<3>(source, count, out);
     case 4:
-      return widen_row<4>(source, out);
+      return widen<4>(source, count, out);
     default:
-      for (int x = 0; x < FRAME_WIDTH; ++x) {
+      for (int x = 0; x < count; ++x) {
         for (int i = 0; i < factor; ++i) *out++ = source[x];
       }
   }
 }
 
-}  // namespace
-
-void scale_frame(const Frame& frame, int factor, void* pixels, int pitch) {
-  auto* const base = static_cast<unsigned char*>(pixels);
-  const std::size_t row_bytes = sizeof(std::uint32_t) * FRAME_WIDTH * factor;
-  for (int y = 0; y < FRAME_HEIGHT; ++y) {
-    unsigned char* const first = base + static_cast<std::size_t>(y) * factor * pitch;
-    const std::uint32_t* source = &frame.pixels[static_cast<std::size_t>(y) * FRAME_WIDTH];
-    if (factor == 1) {
-      std::memcpy(first, source, row_bytes);
-      continue;
-    }
-    widen_row(source, reinterpret_cast<std::uint32_t*>(first), factor);
-    // The other lines of a plane row are the same: copied whole, not sampled again.
-    for (int line = 1; line < factor; ++line) {
-      std::memcpy(first + static_cast<std::size_t>(line) * pitch, first, row_bytes);
-    }
+// Columns `first` to `last` of two rows mixed, `weight` 256ths of the second: red and blue, then
+// green, each in one step.
+void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight, int first,
+              int last, std::uint32_t* out) {
+  for (int x = first; x <= last; ++x) {
+    const std::uint32_t rb =
+        ((a[x] & 0xFF00FFu) * (256 - weight) + (b[x] & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
+    const std::uint32_t g =
+        ((a[x] & 0x00FF00u) * (256 - weight) + (b[x] & 0x00FF00u) * weight) >> 8 & 0x00FF00u;
+    out[x] = rb | g;
   }
 }
 
-void scale_frame_four_to_three(const Frame& frame, int scale, void* pixels, int pitch) {
-  auto* const base = static_cast<unsigned char*>(pixels);
+}  // namespace
+
+PixelRect whole_scale_placement(PixelSize picture, PixelSize output) {
+  const int scale = fitting_scale(picture, output);
+  const PixelSize shown{picture.width * scale, picture.height * scale};
+  return {(output.width - shown.width) / 2, (output.height - shown.height) / 2, shown.width,
+          shown.height};
+}
+
+// Kept to the pixel where SDL's logical size has always put the picture: its sums, in its single
+// precision. The scale is the limiting side's; the bars come from the picture's size rounded
+// down, and the picture's size from the space between them measured in picture pixels and back,
+// cut to whole pixels (so 400 lines at 493/400 cover 492).
+PixelRect fitted_placement(PixelSize picture, PixelSize output) {
+  const float wanted = static_cast<float>(picture.width) / static_cast<float>(picture.height);
+  const float given = static_cast<float>(output.width) / static_cast<float>(output.height);
+  const float by_width = static_cast<float>(output.width) / static_cast<float>(picture.width);
+  const float by_height = static_cast<float>(output.height) / static_cast<float>(picture.height);
+  float scale = by_width;
+  PixelRect space{0, 0, output.width, output.height};
+  if (std::fabs(wanted - given) < 0.0001f) {
+    // the output's own shape
+  } else if (wanted > given) {  // bars above and below
+    space.height = static_cast<int>(std::floor(static_cast<float>(picture.height) * scale));
+    space.y = (output.height - space.height) / 2;
+  } else {  // bars at the sides
+    scale = by_height;
+    space.width = static_cast<int>(std::floor(static_cast<float>(picture.width) * scale));
+    space.x = (output.width - space.width) / 2;
+  }
+  const float width = static_cast<float>(space.width) / scale;
+  const float height = static_cast<float>(space.height) / scale;
+  return {space.x, space.y, static_cast<int>(width * scale), static_cast<int>(height * scale)};
+}
+
+LineSource four_to_three_line(int line, int scale) {
   const int height = picture_size(Aspect::four_to_three).height * scale;
   const int factor = prescale_factor(height);
   const int prescaled_lines = FRAME_HEIGHT * factor;
-  const std::size_t row_bytes = sizeof(std::uint32_t) * FRAME_WIDTH * scale;
-  std::vector<std::uint32_t> mixed(FRAME_WIDTH);
-  for (int line = 0; line < height; ++line) {
-    // Where the centre of this line falls among the prescaled lines, in 1/256 steps.
-    const std::int64_t position =
-        ((2 * line + 1) * std::int64_t{prescaled_lines} * 256) / (2 * height) - 128;
-    const std::int64_t clamped = std::clamp<std::int64_t>(position, 0, (prescaled_lines - 1) * 256);
-    const int upper = static_cast<int>(clamped / 256);
-    const int lower = std::min(upper + 1, prescaled_lines - 1);
-    const auto weight = static_cast<std::uint32_t>(clamped % 256);  // of the lower line
-    const std::uint32_t* a = &frame.pixels[static_cast<std::size_t>(upper / factor) * FRAME_WIDTH];
-    const std::uint32_t* b = &frame.pixels[static_cast<std::size_t>(lower / factor) * FRAME_WIDTH];
-    const std::uint32_t* source = a;
-    if (a != b && weight != 0) {
-      // Red and blue, then green, each mixed in one step.
-      for (int x = 0; x < FRAME_WIDTH; ++x) {
-        const std::uint32_t rb =
-            ((a[x] & 0xFF00FFu) * (256 - weight) + (b[x] & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
-        const std::uint32_t g =
-            ((a[x] & 0x00FF00u) * (256 - weight) + (b[x] & 0x00FF00u) * weight) >> 8 & 0x00FF00u;
-        mixed[x] = rb | g;
+  // Where the centre of this line falls among the prescaled lines, in 1/256 steps.
+  const std::int64_t position =
+      ((2 * line + 1) * std::int64_t{prescaled_lines} * 256) / (2 * height) - 128;
+  const std::int64_t clamped = std::clamp<std::int64_t>(position, 0, (prescaled_lines - 1) * 256);
+  const int upper = static_cast<int>(clamped / 256);
+  const int lower = std::min(upper + 1, prescaled_lines - 1);
+  const auto weight = static_cast<std::uint32_t>(clamped % 256);
+  // Two prescaled lines of the same plane row are that row, whatever their weights.
+  if (upper / factor == lower / factor || weight == 0) {
+    return {upper / factor, upper / factor, 0};
+  }
+  return {upper / factor, lower / factor, weight};
+}
+
+PictureMap::PictureMap(Aspect aspect, PixelSize output, bool whole_scale) : output_(output) {
+  const PixelSize picture = picture_size(aspect);
+  const int scale = fitting_scale(picture, output);
+  const PixelSize made{picture.width * scale, picture.height * scale};
+  placement_ =
+      whole_scale ? whole_scale_placement(picture, output) : fitted_placement(picture, output);
+  const int left = std::max(0, placement_.x);
+  const int top = std::max(0, placement_.y);
+  const int right = std::min(output.width, placement_.x + placement_.width);
+  const int bottom = std::min(output.height, placement_.y + placement_.height);
+  visible_ = {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+
+  const auto note = [](Span& span, int at) {
+    if (span.last < span.first) {
+      span = {at, at};
+    } else {
+      span.first = std::min(span.first, at);
+      span.last = std::max(span.last, at);
+    }
+  };
+  column_spans_.assign(FRAME_WIDTH, Span{});
+  columns_.resize(static_cast<std::size_t>(visible_.width));
+  for (int i = 0; i < visible_.width; ++i) {
+    const int x = visible_.x + i;
+    const int column = stretched(x - placement_.x, made.width, placement_.width) / scale;
+    columns_[i] = column;
+    note(column_spans_[column], x);
+  }
+  // Unstretched, each frame column is `scale` whole output columns (a picture wider than the
+  // output, cut at its left edge, is at scale 1).
+  if (placement_.width == made.width) column_factor_ = scale;
+
+  row_spans_.assign(FRAME_HEIGHT, Span{});
+  lines_.resize(static_cast<std::size_t>(visible_.height));
+  for (int i = 0; i < visible_.height; ++i) {
+    const int y = visible_.y + i;
+    const int line = stretched(y - placement_.y, made.height, placement_.height);
+    const LineSource source = aspect == Aspect::four_to_three
+                                  ? four_to_three_line(line, scale)
+                                  : LineSource{line / scale, line / scale, 0};
+    lines_[i] = source;
+    note(row_spans_[source.upper], y);
+    note(row_spans_[source.lower], y);
+  }
+}
+
+PixelRect PictureMap::shown_area(PixelRect frame_area) const {
+  const int left = std::max(0, frame_area.x);
+  const int top = std::max(0, frame_area.y);
+  const int right = std::min(FRAME_WIDTH, frame_area.x + frame_area.width);
+  const int bottom = std::min(FRAME_HEIGHT, frame_area.y + frame_area.height);
+  const auto cover = [](const std::vector<Span>& spans, int from, int to) {
+    Span all;
+    for (int i = from; i < to; ++i) {
+      const Span& span = spans[i];
+      if (span.last < span.first) continue;
+      if (all.last < all.first) {
+        all = span;
+      } else {
+        all.first = std::min(all.first, span.first);
+        all.last = std::max(all.last, span.last);
       }
+    }
+    return all;
+  };
+  const Span columns = cover(column_spans_, left, right);
+  const Span rows = cover(row_spans_, top, bottom);
+  if (columns.last < columns.first || rows.last < rows.first) return {};
+  return {columns.first, rows.first, columns.last - columns.first + 1, rows.last - rows.first + 1};
+}
+
+PixelRect paint_picture(const Frame& frame, const PictureMap& map, PixelRect frame_area,
+                        void* pixels, int pitch) {
+  const PixelRect shown = map.shown_area(frame_area);
+  if (shown.empty()) return shown;
+  auto* const base = static_cast<unsigned char*>(pixels);
+  const int* const columns = map.columns_.data() + (shown.x - map.visible_.x);
+  const int first_column = columns[0];
+  const int last_column = columns[shown.width - 1];
+  const std::size_t row_bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(shown.width);
+  std::array<std::uint32_t, FRAME_WIDTH> mixed;
+  const LineSource* previous = nullptr;
+  for (int y = shown.y; y < shown.y + shown.height; ++y) {
+    unsigned char* const row = base + static_cast<std::size_t>(y) * pitch;
+    auto* const out = reinterpret_cast<std::uint32_t*>(row) + shown.x;
+    const LineSource& line = map.lines_[y - map.visible_.y];
+    if (previous && line == *previous) {
+      // The same rows as the line above (every line of an enlarged row): copied, not made again.
+      std::memcpy(out, row - pitch + sizeof(std::uint32_t) * shown.x, row_bytes);
+      continue;
+    }
+    previous = &line;
+    const std::uint32_t* source = &frame.pixels[static_cast<std::size_t>(line.upper) * FRAME_WIDTH];
+    if (line.weight != 0) {
+      mix_rows(source, &frame.pixels[static_cast<std::size_t>(line.lower) * FRAME_WIDTH],
+               line.weight, first_column, last_column, mixed.data());
       source = mixed.data();
     }
-    unsigned char* const out = base + static_cast<std::size_t>(line) * pitch;
-    if (scale == 1) {
-      std::memcpy(out, source, row_bytes);
+    if (map.column_factor_ > 0) {
+      widen(source + first_column, last_column - first_column + 1, map.column_factor_, out);
     } else {
-      widen_row(source, reinterpret_cast<std::uint32_t*>(out), scale);
+      for (int i = 0; i < shown.width; ++i) out[i] = source[columns[i]];
     }
   }
+  return shown;
 }
 
 }  // namespace velumo

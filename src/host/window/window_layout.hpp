@@ -1,8 +1,12 @@
-// How big the picture is shown: whole-number scales of the plane, and the 4:3 look of the
-// original monitors, which drew the 400 lines of the plane over a 480-line-high picture.
+// How big the picture is shown and where: whole-number scales of the plane, the 4:3 look of the
+// original monitors, which drew the 400 lines of the plane over a 480-line-high picture, and the
+// fitted picture of a window handed over; and the picture drawn by the processor into an output's
+// pixels, a changed part at a time.
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "host/frame/frame.hpp"
 #include "host/options.hpp"
@@ -13,6 +17,16 @@ struct PixelSize {
   int width = 0;
   int height = 0;
   friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+// A rectangle of pixels, of the frame or of an output.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 // The picture at scale 1.
@@ -54,13 +68,62 @@ constexpr int nearest_factor(Aspect aspect, PixelSize output) {
   return aspect == Aspect::four_to_three ? prescale_factor(picture.height * scale) : scale;
 }
 
-// Writes the frame enlarged `factor` times by nearest sampling into 32-bit pixels of the same
-// layout (0x00RRGGBB), rows `pitch` bytes apart.
-void scale_frame(const Frame& frame, int factor, void* pixels, int pitch);
+// The program's own window: the picture at its fitting whole scale, centred, with black bars;
+// an output smaller than the picture shows its middle.
+PixelRect whole_scale_placement(PixelSize picture, PixelSize output);
 
-// Writes the 4:3 picture at a whole scale (640 x 480 times `scale`) as the prescale and the one
-// smooth step down give it: each line a mix of at most two plane rows, by the same weights that
-// sampling the prescaled plane between its line centres gives.
-void scale_frame_four_to_three(const Frame& frame, int scale, void* pixels, int pitch);
+// A window handed over, of any size: the picture as large as its aspect allows, centred, smaller
+// than the plane if need be.
+PixelRect fitted_placement(PixelSize picture, PixelSize output);
+
+// One line of the picture: a plane row, or for 4:3 a mix of two neighbouring rows, `weight`
+// 256ths of the lower one. A line of one row has upper == lower and weight 0.
+struct LineSource {
+  int upper = 0;
+  int lower = 0;
+  std::uint32_t weight = 0;
+  friend bool operator==(const LineSource&, const LineSource&) = default;
+};
+
+// Line `line` of the 4:3 picture at a whole scale (480 `scale` lines), as the prescale and the
+// one smooth step down give it: the weights that sampling the prescaled plane between its line
+// centres gives.
+LineSource four_to_three_line(int line, int scale);
+
+// Which frame pixels each pixel of an output shows. The picture is made at its fitting whole
+// scale (for 4:3 with its mixed lines); a fitted placement of another size then takes the nearest
+// of those pixels, as a texture stretched with nearest sampling would.
+class PictureMap {
+ public:
+  PictureMap(Aspect aspect, PixelSize output, bool whole_scale);
+
+  PixelSize output() const { return output_; }
+
+  // The output pixels that show any frame pixel of `frame_area`; empty when none does.
+  PixelRect shown_area(PixelRect frame_area) const;
+
+ private:
+  friend PixelRect paint_picture(const Frame&, const PictureMap&, PixelRect, void*, int);
+
+  struct Span {
+    int first = 0;
+    int last = -1;  // inclusive; below first when no output pixel shows it
+  };
+
+  PixelSize output_;
+  PixelRect placement_;
+  PixelRect visible_;               // the placement within the output
+  std::vector<int> columns_;        // the frame column of each visible output column
+  std::vector<LineSource> lines_;   // the frame rows of each visible output line
+  std::vector<Span> column_spans_;  // the visible output columns showing each frame column
+  std::vector<Span> row_spans_;     // the visible output lines showing each frame row
+  // N when visible output column x shows frame column (x - placement.x) / N, else 0.
+  int column_factor_ = 0;
+};
+
+// Draws the output pixels that show frame pixels of `frame_area` (0x00RRGGBB, rows `pitch` bytes
+// apart, the whole output) and returns where they are.
+PixelRect paint_picture(const Frame& frame, const PictureMap& map, PixelRect frame_area,
+                        void* pixels, int pitch);
 
 }  // namespace velumo
