@@ -96,6 +96,17 @@ bool all_digits(std::string_view text) {
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Digits only, no sign or space, and within [lowest, highest].
+std::optional<int> whole_number_in(std::string_view text, int lowest, int highest) {
+  int number = 0;
+  const char* end = text.data() + text.size();
+  if (!all_digits(text) || std::from_chars(text.data(), end, number).ptr != end ||
+      number < lowest || number > highest) {
+    return std::nullopt;
+  }
+  return number;
+}
+
 // DIGITS or DIGITS.DIGITS and nothing else: no sign, no exponent, no "inf", no blanks, which
 // strtod and from_chars would let through.
 std::optional<double> plain_decimal(std::string_view text) {
@@ -200,13 +211,9 @@ Complaint apply_duration(Options& options, std::string_view value) {
 }
 
 Complaint apply_scale(Options& options, std::string_view value) {
-  int scale = 0;
-  const char* end = value.data() + value.size();
-  if (!all_digits(value) || std::from_chars(value.data(), end, scale).ptr != end ||
-      scale < SCALE_MIN || scale > SCALE_MAX) {
-    return shown(value) + " is not a whole number from 1 to 16";
-  }
-  options.scale = scale;
+  const std::optional<int> scale = whole_number_in(value, SCALE_MIN, SCALE_MAX);
+  if (!scale) return shown(value) + " is not a whole number from 1 to 16";
+  options.scale = *scale;
   return std::nullopt;
 }
 
@@ -219,30 +226,23 @@ Complaint apply_aspect(Options& options, std::string_view value) {
 }
 
 // A file name is taken as it is; whether it can be read or written shows when it is used.
-Complaint apply_screenshot(Options& options, std::string_view value) {
-  options.screenshot_file = value;
+template <std::string Options::*field>
+Complaint take_file_name(Options& options, std::string_view value) {
+  options.*field = value;
   return std::nullopt;
 }
-Complaint apply_record(Options& options, std::string_view value) {
-  options.record_file = value;
+
+// An option without a value.
+template <bool Options::*field>
+Complaint switch_on(Options& options, std::string_view) {
+  options.*field = true;
   return std::nullopt;
 }
+
 Complaint apply_record_fps(Options& options, std::string_view value) {
-  int fps = 0;
-  const char* end = value.data() + value.size();
-  if (!all_digits(value) || std::from_chars(value.data(), end, fps).ptr != end ||
-      fps < RECORD_FPS_MIN || fps > RECORD_FPS_MAX) {
-    return shown(value) + " is not a whole number from 1 to 100";
-  }
-  options.record_fps = fps;
-  return std::nullopt;
-}
-Complaint apply_dump_state(Options& options, std::string_view value) {
-  options.dump_state_file = value;
-  return std::nullopt;
-}
-Complaint apply_font(Options& options, std::string_view value) {
-  options.font_file = value;
+  const std::optional<int> fps = whole_number_in(value, RECORD_FPS_MIN, RECORD_FPS_MAX);
+  if (!fps) return shown(value) + " is not a whole number from 1 to 100";
+  options.record_fps = *fps;
   return std::nullopt;
 }
 
@@ -250,27 +250,6 @@ Complaint apply_window_id(Options& options, std::string_view value) {
   const std::optional<std::uint32_t> id = parse_window_id(value);
   if (!id) return shown(value) + " is not a window id (decimal or 0x-hex, 1 to 4294967295)";
   options.window_id = *id;
-  return std::nullopt;
-}
-Complaint apply_root(Options& options, std::string_view) {
-  options.root = true;
-  return std::nullopt;
-}
-
-Complaint apply_stats(Options& options, std::string_view) {
-  options.stats = true;
-  return std::nullopt;
-}
-Complaint apply_fullscreen(Options& options, std::string_view) {
-  options.fullscreen = true;
-  return std::nullopt;
-}
-Complaint apply_help(Options& options, std::string_view) {
-  options.help = true;
-  return std::nullopt;
-}
-Complaint apply_version(Options& options, std::string_view) {
-  options.version = true;
   return std::nullopt;
 }
 
@@ -289,24 +268,27 @@ constexpr std::array<OptionRule, 20> RULES{{
     {"duration", "SECONDS", "seconds above 0 and at most 1000000",
      "end the run after this much display time", apply_duration},
     {"screenshot", "FILE.png", "a file name", "at the end, save the last screen as a PNG image",
-     apply_screenshot},
+     take_file_name<&Options::screenshot_file>},
     {"dump-state", "FILE", "a file name", "at the end, write the machine state to FILE",
-     apply_dump_state},
-    {"record", "FILE.gif", "a file name", "record the run as an animated GIF", apply_record},
+     take_file_name<&Options::dump_state_file>},
+    {"record", "FILE.gif", "a file name", "record the run as an animated GIF",
+     take_file_name<&Options::record_file>},
     {"record-fps", "N", "a whole number from 1 to 100",
      "frames a second of timeline time recorded (default 30)", apply_record_fps},
-    {"stats", "", "", "at the end, print counts and rates to standard error", apply_stats},
+    {"stats", "", "", "at the end, print counts and rates to standard error",
+     switch_on<&Options::stats>},
     {"scale", "N", "a whole number from 1 to 16", "window zoom, 1 to 16", apply_scale},
-    {"fullscreen", "", "", "start full-screen (Alt+Enter or F11 toggles)", apply_fullscreen},
+    {"fullscreen", "", "", "start full-screen (Alt+Enter or F11 toggles)",
+     switch_on<&Options::fullscreen>},
     {"aspect", "square|4:3", "square or 4:3", "pixel shape: square (default) or 4:3 (old monitors)",
      apply_aspect},
     {"font", "FILE", "a file name", "a .hex font to use instead of the built-in glyphs",
-     apply_font},
+     take_file_name<&Options::font_file>},
     {"window-id", "ID", "an X window id, decimal or 0x-hex",
      "draw in this X window (default: $XSCREENSAVER_WINDOW)", apply_window_id},
-    {"root", "", "", "draw on the root window, or the screensaver's", apply_root},
-    {"help", "", "", "show this help and exit", apply_help},
-    {"version", "", "", "show the version and exit", apply_version},
+    {"root", "", "", "draw on the root window, or the screensaver's", switch_on<&Options::root>},
+    {"help", "", "", "show this help and exit", switch_on<&Options::help>},
+    {"version", "", "", "show the version and exit", switch_on<&Options::version>},
 }};
 
 const OptionRule* find_rule(std::string_view name) {
