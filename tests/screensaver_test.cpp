@@ -109,25 +109,11 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
   const Placement p = placement(window.width, window.height);
   const auto shown_x = [&](int x) { return p.x + static_cast<int>((x + 0.5) * p.scale); };
   const auto shown_y = [&](int y) { return p.y + static_cast<int>((y + 0.5) * p.scale); };
-  int differing_message_cells = 0;
-  std::string differing_cells;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      bool same = true;
-      for (int y = (row - 1) * 16; y < row * 16; ++y) {
-        for (int x = (column - 1) * 8; x < column * 8; ++x) {
-          same = same && lit(window.at(shown_x(x), shown_y(y))) == lit(screen.at(x, y));
-        }
-      }
-      if (row == message_row) {
-        differing_message_cells += !same;
-      } else if (!same) {
-        differing_cells += " " + std::to_string(row) + ":" + std::to_string(column);
-      }
-    }
-  }
-  EXPECT_EQ(differing_cells, "") << "cells (row:column) the window shows otherwise";
-  EXPECT_LE(differing_message_cells, 4);
+  const CellDifferences differences = differing_cells(message_row, [&](int x, int y) {
+    return lit(window.at(shown_x(x), shown_y(y))) == lit(screen.at(x, y));
+  });
+  EXPECT_EQ(differences.elsewhere, "") << "cells (row:column) the window shows otherwise";
+  EXPECT_LE(differences.in_message_row, 4);
 
   int lit_in_bars = 0;
   for (int y = 0; y < window.height; ++y) {
@@ -137,11 +123,6 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
     }
   }
   EXPECT_EQ(lit_in_bars, 0);
-}
-
-int cycles_in(const std::string& statistics) {
-  const std::size_t at = statistics.find("cycles ");
-  return at == std::string::npos ? -1 : std::atoi(statistics.c_str() + at + 7);
 }
 
 enum class Given { option, environment, root };

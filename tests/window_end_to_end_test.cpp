@@ -153,11 +153,6 @@ class RealWindow : public ::testing::Test {
   }
 };
 
-int cycles_in(const std::string& statistics) {
-  const std::size_t at = statistics.find("cycles ");
-  return at == std::string::npos ? -1 : std::atoi(statistics.c_str() + at + 7);
-}
-
 #if VELUMO_TEST_X11
 
 // The window at scale 2 against the program's own 640 x 400 screenshot of its last state: every
@@ -168,30 +163,17 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
   ASSERT_EQ(window.width, 1280);
   ASSERT_EQ(window.height, 800);
   ASSERT_EQ(screen.width, 640);
-  int differing_message_cells = 0;
-  std::string differing_cells;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      bool same = true;
-      for (int y = (row - 1) * 16; y < row * 16; ++y) {
-        for (int x = (column - 1) * 8; x < column * 8; ++x) {
-          for (int block = 0; block < 4; ++block) {
-            same = same &&
-                   lit(window.at(2 * x + block % 2, 2 * y + block / 2)) == lit(screen.at(x, y));
-          }
-        }
-      }
-      if (row == message_row) {
-        differing_message_cells += !same;
-      } else if (!same) {
-        differing_cells += " " + std::to_string(row) + ":" + std::to_string(column);
-      }
+  const CellDifferences differences = differing_cells(message_row, [&](int x, int y) {
+    bool same = true;
+    for (int block = 0; block < 4; ++block) {
+      same = same && lit(window.at(2 * x + block % 2, 2 * y + block / 2)) == lit(screen.at(x, y));
     }
-  }
-  EXPECT_EQ(differing_cells, "") << "cells (row:column) the window shows otherwise";
+    return same;
+  });
+  EXPECT_EQ(differences.elsewhere, "") << "cells (row:column) the window shows otherwise";
   // The star goes on moving between the look at the window and the end: each picture shows a
   // blank where it last stood and the star one column on, so up to four cells of its row differ.
-  EXPECT_LE(differing_message_cells, 4);
+  EXPECT_LE(differences.in_message_row, 4);
 }
 
 TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {

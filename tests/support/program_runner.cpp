@@ -53,9 +53,8 @@ std::vector<std::string> child_environment(const RunOptions& options) {
   return entries;
 }
 
-// The program's path as execve needs it: a name without a slash is looked up on PATH.
-std::string program_path(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
+// An executable of that name in one of PATH's folders, as execvp would find it.
+std::optional<std::string> found_on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string_view folders = path ? path : "/usr/bin:/bin";
   while (!folders.empty()) {
@@ -65,7 +64,13 @@ std::string program_path(const std::string& name) {
     const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
-  return name;
+  return std::nullopt;
+}
+
+// The program's path as execve needs it: a name without a slash is looked up on PATH.
+std::string program_path(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  return found_on_path(name).value_or(name);
 }
 
 }  // namespace
@@ -294,6 +299,15 @@ std::string single_cells(const std::string& bytes, int colour) {
     out += cell;
   }
   return out;
+}
+
+bool on_path(const std::string& name) {
+  return found_on_path(name).has_value();
+}
+
+int cycles_in(const std::string& statistics) {
+  const std::size_t at = statistics.find("cycles ");
+  return at == std::string::npos ? -1 : std::atoi(statistics.c_str() + at + 7);
 }
 
 }  // namespace velumo::testing

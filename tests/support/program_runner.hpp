@@ -45,6 +45,9 @@ ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOption
 // Any program, found on PATH when its name has no slash; 127 when it cannot be started.
 ProgramRun run_command(const std::vector<std::string>& command, const RunOptions& options = {});
 
+// True when an executable of that name is in one of PATH's folders.
+bool on_path(const std::string& name);
+
 // A folder of its own for one test's output files, removed with it.
 class ScratchFolder {
  public:
@@ -78,6 +81,9 @@ struct StateDump {
 };
 
 StateDump parse_state_dump(const std::string& text);
+
+// The cycles a --stats report counts, or -1 when it has none.
+int cycles_in(const std::string& statistics);
 
 // The cells that `bytes` written as single-byte characters in `colour` would fill.
 std::string single_cells(const std::string& bytes, int colour);

@@ -22,18 +22,6 @@ namespace {
 constexpr int START_SECONDS = 20;  // the bound on the wait for the server to say its number
 }
 
-bool on_path(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string_view folders = path ? path : "";
-  while (!folders.empty()) {
-    const std::size_t end = folders.find(':');
-    const std::string folder(folders.substr(0, end));
-    folders.remove_prefix(end == std::string_view::npos ? folders.size() : end + 1);
-    if (access((folder + "/" + name).c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
 VirtualDisplay::VirtualDisplay() {
   int ready[2];
   if (pipe2(ready, O_CLOEXEC) != 0) return;
@@ -90,6 +78,24 @@ Picture read_png(const std::string& path) {
                              rgb[i + 2]);
   }
   return picture;
+}
+
+CellDifferences differing_cells(int message_row, const std::function<bool(int x, int y)>& shows) {
+  CellDifferences differences;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      bool same = true;
+      for (int y = (row - 1) * 16; y < row * 16; ++y) {
+        for (int x = (column - 1) * 8; x < column * 8; ++x) same = same && shows(x, y);
+      }
+      if (row == message_row) {
+        differences.in_message_row += !same;
+      } else if (!same) {
+        differences.elsewhere += " " + std::to_string(row) + ":" + std::to_string(column);
+      }
+    }
+  }
+  return differences;
 }
 
 #if VELUMO_TEST_X11

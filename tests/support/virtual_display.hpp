@@ -4,13 +4,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace velumo::testing {
-
-// True when an executable of that name is in one of PATH's folders.
-bool on_path(const std::string& name);
 
 // An X server without a screen: Xvfb on a display number it picks itself.
 class VirtualDisplay {
@@ -44,6 +42,14 @@ Picture read_png(const std::string& path);
 inline bool lit(std::uint32_t pixel) {
   return pixel != 0;
 }
+
+// The text cells (8 x 16 plane pixels) in which a picture shows a 640 x 400 screen otherwise:
+// `shows(x, y)` tells whether the picture shows plane pixel (x, y) as the screen has it.
+struct CellDifferences {
+  std::string elsewhere;  // " row:column" for each such cell outside `message_row`
+  int in_message_row = 0;
+};
+CellDifferences differing_cells(int message_row, const std::function<bool(int x, int y)>& shows);
 
 #if VELUMO_TEST_X11
 // What the window shows now on the named display; empty when it cannot be read.
