@@ -49,7 +49,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 # The program is packaged stripped, and its debug symbols are left in the build folder's copy:
 # CMake's own -dbgsym package (CPACK_DEBIAN_DEBUGINFO_PACKAGE) lists build paths in its md5sums.
-set(CPACK_STRIP_FILES ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip-for-package.cmake)
+set(CPACK_VELUMO_STRIP ${CMAKE_STRIP})
+set(CPACK_VELUMO_PROGRAM ${CMAKE_INSTALL_BINDIR}/velumo)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A package installs below /usr whatever the build's own prefix is.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
