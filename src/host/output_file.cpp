@@ -160,11 +160,12 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
   }
 
   const std::string folder = split(target).folder;
-  int fd = -1;
-  if (access(OWN_DESCRIPTORS, X_OK) == 0) {
-    fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    // Only a file system without unnamed files falls back to a named one.
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failed();
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // Only a file system without unnamed files falls back to a named one.
+  if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return failed();
+  if (fd >= 0 && access(descriptor_path(fd).c_str(), F_OK) != 0) {
+    close(fd);  // it could never be given a name
+    fd = -1;
   }
   Kind kind = Kind::unnamed_temporary;
   std::string temporary;
