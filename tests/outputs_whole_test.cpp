@@ -147,6 +147,25 @@ TEST(OutputsWrittenWhole, ARefusedRunChangesAndLeavesNoFile) {
   expect_refused_runs_leave_the_folder_as_it_was({VELUMO_BINARY});
 }
 
+// A process killed outright runs no code of its own at the end: its unnamed temporaries vanish
+// with it, the recording it was writing among them, and the old files stay as they were.
+TEST(OutputsWrittenWhole, AKilledRunLeavesTheOldFilesAndNothingElse) {
+  ScratchFolder scratch;
+  fill_folder(scratch);
+  std::ofstream(scratch.path("clip.gif")) << "an earlier recording";
+  const FolderContent before = content_of(scratch.path(""));
+  std::vector<std::string> arguments =
+      headless_with({"--speed=1", "--duration=60", "--dump-state=@keep.txt",
+                     "--screenshot=@keep.png", "--record=@clip.gif"},
+                    scratch.path(""));
+  RunOptions options;
+  options.hold_input_open = true;  // its end would end the run
+  options.signals = {{700, SIGKILL}};
+  const ProgramRun run = run_velumo(arguments, options);
+  ASSERT_EQ(run.signal, SIGKILL);
+  EXPECT_EQ(content_of(scratch.path("")), before) << "a file changed, or one was left behind";
+}
+
 // Runs the binary with its own descriptors hidden from /proc, so that an unnamed temporary could
 // never be given a name and its outputs must go through named ones.
 std::vector<std::string> without_own_descriptors() {
