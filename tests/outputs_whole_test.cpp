@@ -141,16 +141,49 @@ void expect_refused_runs_leave_the_folder_as_it_was(const std::vector<std::strin
   }
 }
 
+// A run that succeeds puts every output in place, the replaced dump keeping its mode, a name as
+// long as a file system allows as well, and leaves no hidden file.
+void expect_a_run_puts_every_output_in_place(const std::vector<std::string>& command) {
+  ScratchFolder scratch;
+  fill_folder(scratch);
+  chmod(scratch.path("keep.txt").c_str(), 0640);
+  const std::string long_name = std::string(250, 'n') + ".png";
+  std::vector<std::string> arguments = command;
+  for (const std::string& argument :
+       headless_with({"--dump-state=@keep.txt", "--screenshot=@" + long_name, "--record=@new.gif"},
+                     scratch.path(""))) {
+    arguments.push_back(argument);
+  }
+  const ProgramRun run = run_command(arguments);
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_NO_THROW(parse_state_dump(read_file(scratch.path("keep.txt"))));
+  struct stat info {};
+  ASSERT_EQ(stat(scratch.path("keep.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_TRUE(read_file(scratch.path(long_name)).starts_with("\x89PNG"));
+  EXPECT_TRUE(read_file(scratch.path("new.gif")).ends_with(";")) << "the GIF has no trailer";
+  for (const auto& [name, ignored] : content_of(scratch.path(""))) {
+    EXPECT_FALSE(name.starts_with(".")) << name << " was left behind";
+  }
+}
+
 // Where the kernel has unnamed temporaries and /proc names them, they are what holds an output
 // until it is complete.
-TEST(OutputsWrittenWhole, ARefusedRunChangesAndLeavesNoFile) {
+TEST(OutputsWrittenWhole, ARefusedRunChangesNoFileAndASuccessfulOnePutsEachInPlace) {
   expect_refused_runs_leave_the_folder_as_it_was({VELUMO_BINARY});
+  expect_a_run_puts_every_output_in_place({VELUMO_BINARY});
 }
 
 // A process killed outright runs no code of its own at the end: its unnamed temporaries vanish
 // with it, the recording it was writing among them, and the old files stay as they were.
 TEST(OutputsWrittenWhole, AKilledRunLeavesTheOldFilesAndNothingElse) {
   ScratchFolder scratch;
+  if (const int probe = open(scratch.path("").c_str(), O_TMPFILE | O_WRONLY, 0600); probe >= 0) {
+    close(probe);
+  } else {
+    GTEST_SKIP() << "no unnamed temporaries in " << scratch.path("")
+                 << ": a killed run leaves its hidden one there";
+  }
   fill_folder(scratch);
   std::ofstream(scratch.path("clip.gif")) << "an earlier recording";
   const FolderContent before = content_of(scratch.path(""));
@@ -169,9 +202,8 @@ TEST(OutputsWrittenWhole, AKilledRunLeavesTheOldFilesAndNothingElse) {
 // Runs the binary with its own descriptors hidden from /proc, so that an unnamed temporary could
 // never be given a name and its outputs must go through named ones.
 std::vector<std::string> without_own_descriptors() {
-  return {
-      "unshare",    "--mount", "sh", "-c", "mount -t tmpfs none /proc/$$/fd && exec \"$0\" \"$@\"",
-      VELUMO_BINARY};
+  const std::string script = "mount -t tmpfs none /proc/$$/fd && exec \"$0\" \"$@\"";
+  return {"unshare", "--mount", "sh", "-c", script, VELUMO_BINARY};
 }
 
 bool can_hide_own_descriptors() {
@@ -187,28 +219,7 @@ TEST(OutputsWrittenWhole, WithNamedTemporariesTooNothingIsLeftBehind) {
   }
   expect_refused_runs_leave_the_folder_as_it_was(without_own_descriptors());
 
-  // A run that succeeds puts every output in place, the replaced dump keeping its mode, and
-  // leaves no hidden file.
-  ScratchFolder scratch;
-  fill_folder(scratch);
-  chmod(scratch.path("keep.txt").c_str(), 0640);
-  std::vector<std::string> arguments = without_own_descriptors();
-  for (const std::string& argument :
-       headless_with({"--dump-state=@keep.txt", "--screenshot=@new.png", "--record=@new.gif"},
-                     scratch.path(""))) {
-    arguments.push_back(argument);
-  }
-  const ProgramRun run = run_command(arguments);
-  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
-  EXPECT_NO_THROW(parse_state_dump(read_file(scratch.path("keep.txt"))));
-  struct stat info {};
-  ASSERT_EQ(stat(scratch.path("keep.txt").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0640u);
-  EXPECT_TRUE(read_file(scratch.path("new.png")).starts_with("\x89PNG"));
-  EXPECT_TRUE(read_file(scratch.path("new.gif")).ends_with(";")) << "the GIF has no trailer";
-  for (const auto& [name, ignored] : content_of(scratch.path(""))) {
-    EXPECT_FALSE(name.starts_with(".")) << name << " was left behind";
-  }
+  expect_a_run_puts_every_output_in_place(without_own_descriptors());
 }
 
 // A small file system of its own, full to the last byte; unmounted with the test.

@@ -43,12 +43,19 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
+// The start of a hidden name beside `target`, ".NAME.": a long name is cut, so that the hidden
+// one stays within the file system's limit wherever the target's own does.
+std::string hidden_prefix(const std::string& target) {
+  constexpr std::size_t LONGEST_KEPT = 200;
+  const auto [folder, name] = split(target);
+  return folder + "/." + name.substr(0, LONGEST_KEPT) + ".";
+}
+
 // A name beside `target` that nothing has yet, ".NAME.XXXXXX".
 std::string hidden_name(const std::string& target, std::mt19937& random) {
   static constexpr char LETTERS[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  const auto [folder, name] = split(target);
-  std::string hidden = folder + "/." + name + ".";
+  std::string hidden = hidden_prefix(target);
   std::uniform_int_distribution<std::size_t> pick(0, sizeof LETTERS - 2);
   for (int i = 0; i < 6; ++i) hidden += LETTERS[pick(random)];
   return hidden;
@@ -171,8 +178,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
   std::string temporary;
   if (fd < 0) {
     kind = Kind::named_temporary;
-    const auto [ignored, name] = split(target);
-    temporary = folder + "/." + name + ".XXXXXX";
+    temporary = hidden_prefix(target) + "XXXXXX";
     fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return failed();
     if (!mode) mode = new_file_mode();  // mkostemp's own is 0600
