@@ -323,9 +323,9 @@ TEST(OutputsWrittenWhole, DevicesAndStandardOutputAreWrittenDirectly) {
 
 struct FontCase {
   const char* name;
-  std::vector<std::string> command;  // "@" stands for the scratch folder; VELUMO the binary
+  std::vector<std::string> command;  // the whole command line, the binary or a shell first
   std::string mentions;
-  int stop_signal = 0;  // sent 300 ms after the start
+  int stop_signal = 0;  // sent 1 s after the start, when the read is long under way
   bool hold_input_open = false;
 };
 
@@ -364,7 +364,7 @@ TEST(FontFileRead, DevicesHugeFilesAndEndlessSourcesAreRefusedOrStopped) {
     RunOptions options;
     options.time_limit_seconds = 20;
     options.hold_input_open = c.hold_input_open;
-    if (c.stop_signal != 0) options.signals = {{300, c.stop_signal}};
+    if (c.stop_signal != 0) options.signals = {{1000, c.stop_signal}};
     const ProgramRun run = run_command(c.command, options);
     ASSERT_EQ(run.signal, 0) << "crashed or did not end by itself";
     EXPECT_EQ(run.exit_code, 2);
