@@ -37,12 +37,6 @@ std::string descriptor_path(int fd) {
   return std::string(OWN_DESCRIPTORS) + "/" + std::to_string(fd);
 }
 
-mode_t new_file_mode() {
-  const mode_t mask = umask(0);  // the only way to read it; one thread, so no one else sees it
-  umask(mask);
-  return 0666 & ~mask;
-}
-
 // The start of a hidden name beside `target`, ".NAME.": a long name is cut, so that the hidden
 // one stays within the file system's limit wherever the target's own does.
 std::string hidden_prefix(const std::string& target) {
@@ -178,10 +172,14 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
   std::string temporary;
   if (fd < 0) {
     kind = Kind::named_temporary;
-    temporary = hidden_prefix(target) + "XXXXXX";
-    fd = mkostemp(temporary.data(), O_CLOEXEC);
+    // Made with the mode a new file gets (the umask's), unlike mkstemp's 0600.
+    std::mt19937 random(std::random_device{}());
+    for (int attempt = 0; attempt < NAME_ATTEMPTS && fd < 0; ++attempt) {
+      temporary = hidden_name(target, random);
+      fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) return failed();
+    }
     if (fd < 0) return failed();
-    if (!mode) mode = new_file_mode();  // mkostemp's own is 0600
   }
   if (mode) fchmod(fd, *mode);
   std::FILE* stream = stream_or_close(fd);
