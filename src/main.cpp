@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "display/display_program.hpp"
 #include "host/cost_model.hpp"
@@ -76,19 +77,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // Files are opened before anything runs, so that an unwritable path is reported at once.
   std::string error;
-  OutputFiles outputs;
-  if (!outputs.open(options, error)) return usage_error(error);
   std::optional<Font> font_file;
   if (!options.font_file.empty()) {
     font_file = load_hex_font(options.font_file, error);
     if (!font_file) return usage_error(error);
   }
   const Font& font = font_file ? *font_file : Font::builtin();
+  // Outputs are opened before anything runs, so that an unwritable path is reported at once; what
+  // they write takes their place only when it is complete.
+  OutputFiles outputs;
+  if (!outputs.open(options, error)) return usage_error(error);
   std::unique_ptr<GifRecorder> recorder;
-  if (!options.record_file.empty()) {
-    recorder = GifRecorder::open(options.record_file, options.record_fps, font, error);
+  if (std::unique_ptr<OutputFile> recording = outputs.take_recording()) {
+    recorder = GifRecorder::open(std::move(recording), options.record_fps, font, error);
     if (!recorder) return usage_error(error);
   }
 
@@ -119,11 +121,11 @@ int main(int argc, char** argv) {
   const ProgramEnd end = run_program(machine, run_display_program);
 
   // What the user saw last, before the console is given back.
-  bool written = outputs.write(machine, font, platform.now_ns(), error);
+  std::vector<std::string> failed_outputs = outputs.write(machine, font, platform.now_ns());
   if (recorder) {
     // The recording ends with its last moment; the console's restoration is no part of it.
     platform.set_sampler(nullptr);
-    if (!recorder->finish(error)) written = false;
+    if (!recorder->finish(error)) failed_outputs.push_back(error);
   }
   restore_console(machine);
   frontend->finish(machine.screen);
@@ -136,7 +138,12 @@ int main(int argc, char** argv) {
     std::erase(report, '\r');
     std::fputs(report.c_str(), stderr);
   }
+  // A failed output makes the exit 2, and then standard error holds only what failed, one line
+  // each: the figures of a run whose results are not all there are left out.
+  if (!failed_outputs.empty()) {
+    for (const std::string& failure : failed_outputs) usage_error(failure);
+    return EXIT_USAGE;
+  }
   if (options.stats) std::fputs(run_statistics(platform).c_str(), stderr);
-  if (!written) return usage_error(error);
   return 0;
 }

@@ -12,10 +12,12 @@ namespace {
 
 struct PngFailure {
   char message[200] = "";
+  int cause = 0;  // the system's reason when a write failed: libpng's own says only "Write Error"
 };
 
 void on_png_error(png_structp png, png_const_charp message) {
   auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
+  failure->cause = errno;
   std::snprintf(failure->message, sizeof failure->message, "%s", message);
   png_longjmp(png, 1);
 }
@@ -64,7 +66,10 @@ std::optional<std::string> write_image(std::FILE* file, const Frame& frame) {
     }
   }
   PngFailure failure;
-  if (!encode(file, rows.data(), failure)) return std::string(failure.message);
+  if (!encode(file, rows.data(), failure)) {
+    if (std::ferror(file) && failure.cause != 0) return std::string(std::strerror(failure.cause));
+    return std::string(failure.message);
+  }
   // A full disk may show only when the buffered rest reaches the file.
   if (std::fflush(file) != 0 || std::ferror(file)) return std::string(std::strerror(errno));
   return std::nullopt;
@@ -73,8 +78,7 @@ std::optional<std::string> write_image(std::FILE* file, const Frame& frame) {
 }  // namespace
 
 std::optional<std::string> write_png(std::FILE* file, const Frame& frame) {
-  if (auto reason = write_image(file, frame)) return "cannot write the screenshot: " + *reason;
-  return std::nullopt;
+  return write_image(file, frame);
 }
 
 std::optional<std::string> write_png(const std::string& path, const Frame& frame) {

@@ -10,7 +10,8 @@
 namespace velumo {
 
 // Writes to a file the caller opened, so that an unwritable path is known before the run; the
-// file stays open. Returns a one-line error message, or nothing when the image was written.
+// file stays open. Returns the reason it failed, in a few words for the caller's own line, or
+// nothing when the image was written.
 std::optional<std::string> write_png(std::FILE* file, const Frame& frame);
 
 std::optional<std::string> write_png(const std::string& path, const Frame& frame);

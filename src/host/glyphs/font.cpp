@@ -6,34 +6,11 @@
 
 #include "host/glyphs/builtin_font.hpp"
 #include "host/glyphs/code_points.hpp"
+#include "host/glyphs/font_file.hpp"
 #include "host/glyphs/hex_glyphs.hpp"
 #include "host/options.hpp"
 
 namespace velumo {
-
-namespace {
-
-bool read_whole_file(const std::string& path, std::string& text, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    const int cause = errno;  // before anything else can change it
-    error = "cannot open font file " + file_name_for_message(path) + ": " + std::strerror(cause);
-    return false;
-  }
-  char block[65536];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-  const bool failed = std::ferror(file) != 0;
-  const int cause = errno;
-  std::fclose(file);
-  if (failed) {
-    error = "cannot read font file " + file_name_for_message(path) + ": " + std::strerror(cause);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 const Font& Font::builtin() {
   static const Font font(BUILTIN_CELLS, nullptr);
@@ -42,7 +19,7 @@ const Font& Font::builtin() {
 
 std::optional<Font> load_hex_font(const std::string& path, std::string& error) {
   std::string text;
-  if (!read_whole_file(path, text, error)) return std::nullopt;
+  if (!read_font_file(path, text, error)) return std::nullopt;
 
   HexGlyphs glyphs;
   const std::string problem =

@@ -75,9 +75,9 @@ int frame_delay_hundredths(std::uint64_t k, int fps) {
   return static_cast<int>((k + 1) * 100 / rate - k * 100 / rate);
 }
 
-GifRecorder::GifRecorder(std::FILE* file, std::string path, int fps, const Font& font)
-    : file_(file),
-      path_(std::move(path)),
+GifRecorder::GifRecorder(std::unique_ptr<OutputFile> file, int fps, const Font& font)
+    : output_(std::move(file)),
+      file_(output_->stream()),
       fps_(fps),
       font_(font),
       palette_(recording_palette()),
@@ -86,19 +86,13 @@ GifRecorder::GifRecorder(std::FILE* file, std::string path, int fps, const Font&
       line_(FRAME_WIDTH) {}
 
 GifRecorder::~GifRecorder() {
+  // An unfinished recording is no file: the output, never put in place, goes with it.
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
-  if (file_ != nullptr) std::fclose(file_);
 }
 
-std::unique_ptr<GifRecorder> GifRecorder::open(const std::string& path, int fps, const Font& font,
-                                               std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error =
-        "cannot write the recording '" + file_name_for_message(path) + "': " + std::strerror(errno);
-    return nullptr;
-  }
-  std::unique_ptr<GifRecorder> recorder(new GifRecorder(file, path, fps, font));
+std::unique_ptr<GifRecorder> GifRecorder::open(std::unique_ptr<OutputFile> file, int fps,
+                                               const Font& font, std::string& error) {
+  std::unique_ptr<GifRecorder> recorder(new GifRecorder(std::move(file), fps, font));
   if (!recorder->write_header()) {
     error = recorder->failure_message();
     return nullptr;
@@ -207,8 +201,8 @@ bool GifRecorder::write_frame() {
 
 std::string GifRecorder::failure_message() const {
   const char* reason = file_errno_ != 0 ? std::strerror(file_errno_) : GifErrorString(gif_error_);
-  return "cannot write the recording '" + file_name_for_message(path_) +
-         "': " + (reason != nullptr ? reason : "unknown error");
+  return output_failure("the recording", output_->path(),
+                        reason != nullptr ? reason : "unknown error");
 }
 
 bool GifRecorder::finish(std::string& error) {
@@ -224,14 +218,18 @@ bool GifRecorder::finish(std::string& error) {
     file_errno_ = errno;
     ok = false;
   }
-  // A full disk may show only when the buffered rest reaches the file.
-  if (std::fclose(file_) != 0 && ok) {
-    file_errno_ = errno;
-    ok = false;
+  if (!ok) {
+    error = failure_message();
+    output_.reset();
+    return false;
   }
-  file_ = nullptr;
-  if (!ok) error = failure_message();
-  return ok;
+  // A full disk may show only when the buffered rest reaches the file.
+  std::string reason;
+  if (!output_->commit(reason)) {
+    error = output_failure("the recording", output_->path(), reason);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace velumo

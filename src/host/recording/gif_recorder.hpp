@@ -20,6 +20,7 @@
 #include "host/frame/frame.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/host_platform.hpp"
+#include "host/output_file.hpp"
 
 struct GifFileType;
 
@@ -54,27 +55,28 @@ int frame_delay_hundredths(std::uint64_t k, int fps);
 
 class GifRecorder final : public TimelineSampler {
  public:
-  // Creates the file and writes its header; nothing and a one-line message when that fails.
-  static std::unique_ptr<GifRecorder> open(const std::string& path, int fps, const Font& font,
-                                           std::string& error);
+  // Writes the header into the file; nothing and a one-line message when that fails.
+  static std::unique_ptr<GifRecorder> open(std::unique_ptr<OutputFile> file, int fps,
+                                           const Font& font, std::string& error);
   ~GifRecorder() override;
 
   std::uint64_t next_moment_ns() const override;
   void sample(const Screen& screen, std::uint64_t now_ns) override;
 
-  // Ends the file after the last frame and closes it; false with a message when any write failed.
+  // Ends the file after the last frame and puts it in place; false with a message when any write
+  // failed, and then no file is left but what the path held before.
   bool finish(std::string& error);
 
  private:
-  GifRecorder(std::FILE* file, std::string path, int fps, const Font& font);
+  GifRecorder(std::unique_ptr<OutputFile> file, int fps, const Font& font);
   bool write_header();
   bool write_frame();
   std::string failure_message() const;
   // The index a frame after the first marks its unchanged pixels with: the one past the colours.
   std::uint8_t unchanged_index() const { return static_cast<std::uint8_t>(palette_.size()); }
 
-  std::FILE* file_;
-  std::string path_;
+  std::unique_ptr<OutputFile> output_;
+  std::FILE* file_;  // the output's stream
   int fps_;
   const Font& font_;
   GifFileType* gif_ = nullptr;

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "host/frame/png_file.hpp"
+#include "host/output_file.hpp"
 
 namespace velumo {
 
@@ -108,24 +109,29 @@ std::optional<std::filesystem::path> save_screenshot(const Frame& frame,
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
+  const std::filesystem::path first = target / screenshot_file_name(local, 1);
+  std::string reason;
+  const std::unique_ptr<OutputFile> file = OutputFile::open(first.string(), reason);
+  if (!file) {
+    error = output_failure("the screenshot", first.string(), reason);
+    return std::nullopt;
+  }
+  if (std::optional<std::string> failed = write_png(file->stream(), frame)) {
+    error = output_failure("the screenshot", first.string(), *failed);
+    return std::nullopt;
+  }
   for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
     const std::filesystem::path path = target / screenshot_file_name(local, attempt);
-    // "x": never over an earlier shot, even one another program is writing just now.
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (!file && errno == EEXIST) continue;
-    if (!file) {
-      error = "cannot write the screenshot '" + path.string() + "': " + std::strerror(errno);
-      return std::nullopt;
+    // Never over an earlier shot, even one another program is writing just now.
+    switch (file->commit_as_new(path.string(), reason)) {
+      case OutputFile::Placement::placed:
+        return path;
+      case OutputFile::Placement::taken:
+        continue;
+      case OutputFile::Placement::failed:
+        error = output_failure("the screenshot", path.string(), reason);
+        return std::nullopt;
     }
-    std::optional<std::string> failed = write_png(file, frame);
-    if (std::fclose(file) != 0 && !failed) {
-      failed = std::string("cannot write the screenshot: ") + std::strerror(errno);
-    }
-    if (failed) {
-      error = *failed + " (" + path.string() + ")";
-      return std::nullopt;
-    }
-    return path;
   }
   error = "cannot write the screenshot: too many in " + target.string() + " this second";
   return std::nullopt;
