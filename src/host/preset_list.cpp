@@ -31,7 +31,7 @@ std::string preset_list_text() {
       "colour range: figures take colours 0 to range-1, the palette 1 to range.\n"
       "restart odds: each pass of the message starts a fresh cycle at 1 in this.\n"
       "scatter limit: figures are scattered until one lands on this pixel row or lower\n"
-      "(about 200 figures at 395, about 400 at 396).\n"
+      "(on average about 200 figures at 395, about 400 at 396).\n"
       "star: a star bounces along the message's row.\n";
   return text;
 }
