@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
+#include "host/idle_options.hpp"
 #include "host/options.hpp"
 #include "host/raw_command_tail.hpp"
 #include "services/text/shift_jis.hpp"
@@ -58,6 +59,16 @@ void check_options(const Options& options) {
   if (options.scale) {
     require(*options.scale >= SCALE_MIN && *options.scale <= SCALE_MAX, "scale in range",
             *options.scale);
+  }
+  // Whatever display the run gets, each idle option is one short plain line, at most once.
+  for (const ChosenDisplay display : {ChosenDisplay::own_window, ChosenDisplay::given_window,
+                                      ChosenDisplay::terminal, ChosenDisplay::none}) {
+    const std::vector<std::string> warnings = idle_option_warnings(options, display);
+    require(warnings.size() <= options.given.size(), "at most one warning an option given");
+    for (const std::string& warning : warnings) {
+      require(warning.size() <= 120 && is_valid_utf8(warning) && !breaks_the_line(warning),
+              "a warning is one short line of plain text");
+    }
   }
   for (const TimeOfDay& t : options.clock_readings) {
     require(t.hours >= 0 && t.hours <= 23 && t.minutes >= 0 && t.minutes <= 59 && t.seconds >= 0 &&

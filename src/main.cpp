@@ -13,9 +13,11 @@
 #include "host/cost_model.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/host_platform.hpp"
+#include "host/idle_options.hpp"
 #include "host/none_frontend.hpp"
 #include "host/options.hpp"
 #include "host/output_files.hpp"
+#include "host/preset_list.hpp"
 #include "host/recording/gif_recorder.hpp"
 #include "host/run_statistics.hpp"
 #include "host/signals.hpp"
@@ -37,19 +39,42 @@ int usage_error(const std::string& message) {
   return EXIT_USAGE;
 }
 
-std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font,
-                                        bool input_redirected, std::string& error) {
+void warn(const std::string& message) {
+  std::fprintf(stderr, "velumo: warning: %s\n", message.c_str());
+}
+
+// The display a run gets: with auto, a window when a desktop is there, else the terminal when
+// standard output is one, else none.
+ChosenDisplay choose_display(const Options& options) {
+  const ChosenDisplay window =
+      wants_existing_window(options) ? ChosenDisplay::given_window : ChosenDisplay::own_window;
   switch (options.display) {
     case DisplayChoice::window:
-      return make_window_frontend(options, font, error);
+      return window;
     case DisplayChoice::terminal:
-      return make_terminal_frontend(options, font, error);
+      return ChosenDisplay::terminal;
     case DisplayChoice::automatic:
-      if (wants_existing_window(options)) return make_window_frontend(options, font, error);
-      if (graphical_display_available()) return make_window_frontend(options, font, error);
-      if (isatty(STDOUT_FILENO)) return make_terminal_frontend(options, font, error);
-      break;
+      if (wants_existing_window(options) || graphical_display_available()) return window;
+      if (isatty(STDOUT_FILENO)) return ChosenDisplay::terminal;
+      return ChosenDisplay::none;
     case DisplayChoice::none:
+      break;
+  }
+  return ChosenDisplay::none;
+}
+
+std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font,
+                                        bool input_redirected, std::string& error) {
+  const ChosenDisplay display = choose_display(options);
+  // Before a terminal display takes the screen over, where they would be lost.
+  for (const std::string& warning : idle_option_warnings(options, display)) warn(warning);
+  switch (display) {
+    case ChosenDisplay::own_window:
+    case ChosenDisplay::given_window:
+      return make_window_frontend(options, font, error);
+    case ChosenDisplay::terminal:
+      return make_terminal_frontend(options, font, error);
+    case ChosenDisplay::none:
       break;
   }
   // With nothing shown, keys still come from the terminal when standard input is one.
@@ -74,6 +99,10 @@ int main(int argc, char** argv) {
   }
   if (options.version) {
     std::fputs(version_text().c_str(), stdout);
+    return 0;
+  }
+  if (options.list_presets) {
+    std::fputs(preset_list_text().c_str(), stdout);
     return 0;
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ enum class Outcome {
   runs,     // exit 0, both streams empty: "q" on standard input ended it
   refused,  // exit 2, one line on standard error naming the problem, standard output empty
   informs,  // exit 0, the text on standard output starts with `mentions`
+  warns,    // exit 0, standard output empty, warning lines on standard error, one naming `mentions`
 };
 
 struct BadCase {
@@ -100,7 +102,9 @@ const BadCase CASES[] = {
     {"speed_above_the_most", {"--speed=10001"}, Outcome::refused, "--speed"},
     {"speed_negative", {"--speed=-1"}, Outcome::refused, "--speed"},
     {"speed_with_a_sign", {"--speed=+1"}, Outcome::refused, "--speed"},
-    {"speed_exponent", {"--speed=1e3"}, Outcome::refused, "--speed"},
+    {"speed_exponent", {"--speed=1e3"}, Outcome::runs},
+    {"speed_exponent_too_large", {"--speed=1e5"}, Outcome::refused, "--speed"},
+    {"speed_exponent_without_digits", {"--speed=1e"}, Outcome::refused, "--speed"},
     {"speed_infinity", {"--speed=inf"}, Outcome::refused, "--speed"},
     {"speed_not_a_number", {"--speed=nan"}, Outcome::refused, "--speed"},
     {"speed_hexadecimal", {"--speed=0x10"}, Outcome::refused, "--speed"},
@@ -151,7 +155,12 @@ const BadCase CASES[] = {
     {"duration_zero_point_zero", {"--duration=0.0"}, Outcome::refused, "--duration"},
     {"duration_above_the_most", {"--duration=1000001"}, Outcome::refused, "--duration"},
     {"duration_negative", {"--duration=-1"}, Outcome::refused, "--duration"},
-    {"duration_exponent", {"--duration=1e2"}, Outcome::refused, "--duration"},
+    {"duration_exponent", {"--duration=1e2"}, Outcome::runs},
+    {"duration_negative_exponent", {"--duration=1e-3"}, Outcome::runs},
+    {"duration_exponent_underflow", {"--duration=1e-999"}, Outcome::refused, "--duration"},
+    {"duration_exponent_overflow", {"--duration=1e999"}, Outcome::refused, "--duration"},
+    {"rows_exponent", {"--rows=2e1"}, Outcome::refused, "--rows"},
+    {"record_fps_exponent", {"--record-fps=1e1"}, Outcome::refused, "--record-fps"},
     {"duration_with_a_unit", {"--duration=5s"}, Outcome::refused, "--duration"},
     {"duration_huge", {"--duration=1" + std::string(400, '0')}, Outcome::refused, "--duration"},
     {"duration_the_most", {"--duration=1000000"}, Outcome::runs},
@@ -200,9 +209,17 @@ const BadCase CASES[] = {
     {"scale_beyond_int", {"--scale=99999999999999999999"}, Outcome::refused, "--scale"},
     {"aspect_empty", {"--aspect="}, Outcome::refused, "--aspect"},
     {"aspect_unknown", {"--aspect=16:10"}, Outcome::refused, "--aspect"},
-    {"window_options_headless", {"--scale=16", "--aspect=4:3", "--fullscreen"}, Outcome::runs},
+    {"window_options_headless",
+     {"--scale=16", "--aspect=4:3", "--fullscreen"},
+     Outcome::warns,
+     "--fullscreen has no effect"},
+    {"root_headless", {"--root"}, Outcome::warns, "--root has no effect"},
+    {"window_id_headless", {"--window-id=0x1234"}, Outcome::warns, "--window-id has no effect"},
+    {"record_fps_without_record", {"--record-fps=10"}, Outcome::warns, "--record-fps"},
+    {"terminal_mode_headless", {"--terminal-mode=kitty"}, Outcome::warns, "--terminal-mode"},
     {"help", {"--help"}, Outcome::informs, "Usage: velumo"},
     {"version", {"--version"}, Outcome::informs, "velumo "},
+    {"list_presets", {"--list-presets"}, Outcome::informs, "token "},
 
     // Bytes that are not UTF-8.
     {"message_not_utf8", {"\xFF\xFE"}, Outcome::runs},
@@ -249,6 +266,8 @@ const BadCase CASES[] = {
     {"double_dash_twice", {"--", "--"}, Outcome::runs},
     {"double_dash_alone", {"--"}, Outcome::runs},
     {"double_dash_then_help_is_a_message", {"--", "--help"}, Outcome::runs},
+    {"double_dash_then_short_help_is_a_message", {"--", "-h"}, Outcome::runs},
+    {"short_version_after_an_option_is_a_message", {"-V"}, Outcome::runs},
     {"double_dash_then_a_bad_value", {"--rows=20", "--", "--rows=bad"}, Outcome::runs},
     {"message_then_an_unknown_option", {"hi", "--bogus"}, Outcome::runs},
     {"message_then_double_dash", {"hi", "--", "--rows=1"}, Outcome::runs},
@@ -284,6 +303,18 @@ TEST(BadCommandLine, RunsOrRefusesWithOneLineAndNeverCrashesOrHangs) {
         EXPECT_EQ(run.standard_output, "");
         EXPECT_EQ(run.standard_error, "");
         break;
+      case Outcome::warns: {
+        EXPECT_EQ(run.exit_code, 0) << printable(run.standard_error);
+        EXPECT_EQ(run.standard_output, "");
+        EXPECT_TRUE(run.standard_error.ends_with("\n")) << printable(run.standard_error);
+        std::istringstream lines(run.standard_error);
+        for (std::string line; std::getline(lines, line);) {
+          EXPECT_TRUE(line.starts_with("velumo: warning: ")) << printable(line);
+        }
+        EXPECT_NE(run.standard_error.find(c.mentions), std::string::npos)
+            << printable(run.standard_error);
+        break;
+      }
       case Outcome::informs:
         EXPECT_EQ(run.exit_code, 0);
         EXPECT_TRUE(run.standard_output.starts_with(c.mentions)) << run.standard_output;
@@ -307,6 +338,18 @@ TEST(BadCommandLine, RunsOrRefusesWithOneLineAndNeverCrashesOrHangs) {
       }
     }
   }
+}
+
+// The short forms count only as the very first argument, where the table's cases cannot stand.
+TEST(BadCommandLine, ShortHelpAndVersionFirstAreTheLongOnes) {
+  const ProgramRun help = run_velumo({"-h"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.standard_output, run_velumo({"--help"}).standard_output);
+  EXPECT_TRUE(help.standard_output.starts_with("Usage: velumo")) << help.standard_output;
+  const ProgramRun version = run_velumo({"-V", "ignored"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.standard_output, run_velumo({"--version"}).standard_output);
+  EXPECT_TRUE(version.standard_output.starts_with("velumo ")) << version.standard_output;
 }
 
 }  // namespace

@@ -282,13 +282,16 @@ TEST_F(FontFile, AFontIsReadThroughTheSameMapsWithTheOwnCellsKept) {
   EXPECT_EQ(font->left_half(0x83, 0x9F), diagonal);
   EXPECT_EQ(font->right_half(0x83, 0x9F), BLANK_GLYPH);
 
-  // What the file lacks stays visible as a box: a missing letter, a wide glyph where one cell
-  // has to do, a missing kanji.
-  for (const std::uint8_t code : {std::uint8_t{'B'}, std::uint8_t{0x5C}}) {
-    EXPECT_TRUE(is_hollow_box({font->single(code)})) << code << "\n" << picture(font->single(code));
-    EXPECT_NE(font->single(code), Font::builtin().single(code));
+  // What the file lacks the built-in glyphs draw: a missing letter, a wide glyph where one cell
+  // has to do, a missing kanji; a pair that is no code still shows its box.
+  for (const std::uint8_t code : {std::uint8_t{'B'}, std::uint8_t{0x5C}, std::uint8_t{0xB1}}) {
+    EXPECT_EQ(font->single(code), Font::builtin().single(code)) << code;
+    EXPECT_FALSE(is_hollow_box({font->single(code)})) << code << "\n"
+                                                      << picture(font->single(code));
   }
-  EXPECT_TRUE(is_hollow_box({font->left_half(0x88, 0x9F), font->right_half(0x88, 0x9F)}));
+  EXPECT_EQ(font->left_half(0x88, 0x9F), Font::builtin().left_half(0x88, 0x9F));
+  EXPECT_EQ(font->right_half(0x88, 0x9F), Font::builtin().right_half(0x88, 0x9F));
+  EXPECT_TRUE(is_hollow_box({font->left_half(0x85, 0x40), font->right_half(0x85, 0x40)}));
 }
 
 TEST_F(FontFile, ABadFileGivesOneLineThatSaysWhy) {

@@ -53,7 +53,7 @@ std::string describe(const Options& o) {
       << " aspect " << int(o.aspect) << " font [" << o.font_file << "] help " << o.help
       << " version " << o.version << " record [" << o.record_file << "] fps " << o.record_fps
       << " window " << (o.window_id ? std::to_string(*o.window_id) : "none") << " root " << o.root
-      << " tail" << hex(o.raw_command_tail);
+      << " list-presets " << o.list_presets << " tail" << hex(o.raw_command_tail);
   return out.str();
 }
 
@@ -91,6 +91,8 @@ TEST(Options, EachOptionTakesItsGoodValues) {
       {{"--speed=007.250"}, [](Options& o) { o.speed = Speed{.factor = 7.25}; }},
       {{"--speed=0.01"}, [](Options& o) { o.speed = Speed{.factor = 0.01}; }},
       {{"--speed=10000"}, [](Options& o) { o.speed = Speed{.factor = 10000}; }},
+      {{"--speed=1e2"}, [](Options& o) { o.speed = Speed{.factor = 100}; }},
+      {{"--speed=2.5E-1"}, [](Options& o) { o.speed = Speed{.factor = 0.25}; }},
       {{"--speed=max"}, [](Options& o) { o.speed = Speed{.max = true}; }},
       {{"--clock=12:34:56.78"},
        [](Options& o) {
@@ -108,6 +110,9 @@ TEST(Options, EachOptionTakesItsGoodValues) {
       {{"--duration=0.25"}, [](Options& o) { o.duration_seconds = 0.25; }},
       {{"--duration=0.000001"}, [](Options& o) { o.duration_seconds = 0.000001; }},
       {{"--duration=1000000"}, [](Options& o) { o.duration_seconds = 1000000; }},
+      {{"--duration=1e-3"}, [](Options& o) { o.duration_seconds = 0.001; }},
+      {{"--duration=1E6"}, [](Options& o) { o.duration_seconds = 1000000; }},
+      {{"--duration=1.5e+1"}, [](Options& o) { o.duration_seconds = 15; }},
       {{"--screenshot=out/last.png"}, [](Options& o) { o.screenshot_file = "out/last.png"; }},
       {{"--dump-state=state.txt"}, [](Options& o) { o.dump_state_file = "state.txt"; }},
       {{"--record=clip.gif"}, [](Options& o) { o.record_file = "clip.gif"; }},
@@ -134,6 +139,10 @@ TEST(Options, EachOptionTakesItsGoodValues) {
       {{"--aspect=4:3"}, [](Options& o) { o.aspect = Aspect::four_to_three; }},
       {{"--help"}, [](Options& o) { o.help = true; }},
       {{"--version"}, [](Options& o) { o.version = true; }},
+      {{"--list-presets"}, [](Options& o) { o.list_presets = true; }},
+      {{"-h"}, [](Options& o) { o.help = true; }},
+      {{"-V"}, [](Options& o) { o.version = true; }},
+      {{"-h", "--stats"}, [](Options& o) { o.help = o.stats = true; }},
   };
   check_parses(cases);
 }
@@ -141,7 +150,16 @@ TEST(Options, EachOptionTakesItsGoodValues) {
 TEST(Options, OptionsEndAtTheFirstMessageArgumentOrALoneDoubleDash) {
   const GoodCase cases[] = {
       {{"@3", "-hi-"}, [](Options& o) { o.raw_command_tail = " @3 -hi-"; }},
-      {{"-h"}, [](Options& o) { o.raw_command_tail = " -h"; }},
+      // -h and -V are short options only as the very first argument.
+      {{"--", "-h"}, [](Options& o) { o.raw_command_tail = " -h"; }},
+      {{"@3", "-V"}, [](Options& o) { o.raw_command_tail = " @3 -V"; }},
+      {{"--stats", "-h"},
+       [](Options& o) {
+         o.stats = true;
+         o.raw_command_tail = " -h";
+       }},
+      {{"-help"}, [](Options& o) { o.raw_command_tail = " -help"; }},
+      {{"-v"}, [](Options& o) { o.raw_command_tail = " -v"; }},
       {{"-"}, [](Options& o) { o.raw_command_tail = " -"; }},
       {{"--", "--stats"}, [](Options& o) { o.raw_command_tail = " --stats"; }},
       {{"--stats", "--", "--", "x"},
@@ -192,7 +210,7 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"---stats"}, "unknown option: ---stats"},
       {{"--=25"}, "unknown option: --=25"},
 
-      {{"--display"}, "--display needs a value: --display=WHERE (auto, window, terminal or none)"},
+      {{"--display"}, "--display needs a value: auto, window, terminal or none"},
       {{"--display="}, "--display needs a value"},
       {{"--display=Window"}, "--display: \"Window\" is not auto, window, terminal or none"},
       {{"--display=window "}, "--display: \"window \" is not"},
@@ -204,7 +222,12 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"--speed=10000.5"}, "--speed: \"10000.5\" is not"},
       {{"--speed=-1"}, "--speed: \"-1\" is not"},
       {{"--speed=+2"}, "--speed: \"+2\" is not"},
-      {{"--speed=1e2"}, "--speed: \"1e2\" is not"},
+      {{"--speed=1e"}, "--speed: \"1e\" is not"},
+      {{"--speed=1e+"}, "--speed: \"1e+\" is not"},
+      {{"--speed=e2"}, "--speed: \"e2\" is not"},
+      {{"--speed=1e2.5"}, "--speed: \"1e2.5\" is not"},
+      {{"--speed=1e--2"}, "--speed: \"1e--2\" is not"},
+      {{"--speed=1e5"}, "--speed: \"1e5\" is not"},
       {{"--speed=inf"}, "--speed: \"inf\" is not"},
       {{"--speed=nan"}, "--speed: \"nan\" is not"},
       {{"--speed=0x10"}, "--speed: \"0x10\" is not"},
@@ -232,7 +255,7 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"--clock=,12:00:00.00"}, "--clock: a reading is missing"},
       {{"--clock=12:00:00.00,,13:00:00.00"}, "--clock: a reading is missing"},
 
-      {{"--rows"}, "--rows needs a value: --rows=25|20 (25 or 20)"},
+      {{"--rows"}, "--rows needs a value: 25 or 20"},
       {{"--rows=25x"}, "--rows: \"25x\" is not 25 or 20"},
       {{"--rows=30"}, "--rows: \"30\" is not 25 or 20"},
       {{"--rows=025"}, "--rows: \"025\" is not 25 or 20"},
@@ -244,7 +267,10 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"--duration=0.000"}, "--duration: \"0.000\" is not"},
       {{"--duration=-5"}, "--duration: \"-5\" is not"},
       {{"--duration=10s"}, "--duration: \"10s\" is not"},
-      {{"--duration=1e3"}, "--duration: \"1e3\" is not"},
+      {{"--duration=1e-400"}, "--duration: \"1e-400\" is not"},
+      {{"--duration=1e400"}, "--duration: \"1e400\" is not"},
+      {{"--duration=1e7"}, "--duration: \"1e7\" is not"},
+      {{"--duration=1 e3"}, "--duration: \"1 e3\" is not"},
       {{"--duration=1000000.5"}, "--duration: \"1000000.5\" is not"},
 
       {{"--scale"}, "--scale needs a value"},
@@ -267,7 +293,7 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"--dump-state="}, "--dump-state needs a value"},
       {{"--font="}, "--font needs a value"},
 
-      {{"--window-id"}, "--window-id needs a value: --window-id=ID (an X window id"},
+      {{"--window-id"}, "--window-id needs a value: an X window id, decimal or 0x-hex"},
       {{"--window-id=0"}, "--window-id: \"0\" is not a window id (decimal or 0x-hex, 1 to"},
       {{"--window-id=0x0"}, "--window-id: \"0x0\" is not a window id"},
       {{"--window-id=4294967296"}, "--window-id: \"4294967296\" is not a window id"},
@@ -280,13 +306,17 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"--window-id= 5"}, "--window-id: \" 5\" is not a window id"},
       {{"--window-id=5 "}, "--window-id: \"5 \" is not a window id"},
       {{"--root=1"}, "--root takes no value"},
-      {{"--root", "--display=terminal"}, "--root draws in an X window: it needs --display=window"},
-      {{"--window-id=5", "--display=none"}, "--window-id draws in an X window"},
+      {{"--list-presets=1"}, "--list-presets takes no value"},
       {{"--stats=1"}, "--stats takes no value"},
       {{"--stats="}, "--stats takes no value"},
       {{"--fullscreen=yes"}, "--fullscreen takes no value"},
       {{"--help=me"}, "--help takes no value"},
       {{"--version=2"}, "--version takes no value"},
+      {{"-h", "--rows=30"}, "--rows: \"30\""},
+      {{"--record-fps"}, "--record-fps needs a value: a whole number from 1 to 100"},
+      {{"--scale=1e1"}, "--scale: \"1e1\" is not a whole number"},
+      {{"--record-fps=3e1"}, "--record-fps: \"3e1\" is not a whole number"},
+      {{"--window-id=1e3"}, "--window-id: \"1e3\" is not a window id"},
 
       // The first fault decides, even when a later option would have overridden it.
       {{"--stats", "--rows=30", "--bogus"}, "--rows: \"30\""},
@@ -303,6 +333,12 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
         << shown(c.arguments) << " gave: " << error->message;
     EXPECT_EQ(error->message.find('\n'), std::string::npos) << shown(c.arguments);
     EXPECT_FALSE(error->message.starts_with("velumo")) << shown(c.arguments);
+    // One thing once: the option the line is about is named once.
+    const std::string& line = error->message;
+    if (line.starts_with("--")) {
+      const std::string option = line.substr(0, line.find_first_of(":= "));
+      EXPECT_EQ(line.find(option, option.size()), std::string::npos) << line;
+    }
   }
 }
 
@@ -357,12 +393,39 @@ TEST(Options, HelpListsEveryOptionTheKeysAndTheExitStatus) {
   EXPECT_TRUE(help.starts_with("Usage: velumo [OPTION]... [--] [MESSAGE]...\n")) << help;
   EXPECT_TRUE(help.ends_with("\n"));
   const char* const expected[] = {
-      "--display=",          "--terminal-mode=", "--speed=",       "--clock=",
-      "--rows=25|20",        "--colours=16|8",   "--duration=",    "--screenshot=",
-      "--dump-state=",       "--stats",          "--scale=",       "--fullscreen",
-      "--aspect=square|4:3", "--font=",          "--help",         "--version",
-      "q, Q or Esc",         "any other key",    "Exit status: 0", "2 for a usage error",
-      "--record=FILE.gif",   "--record-fps=N",   "--window-id=ID", "--root",
+      "--display=",
+      "--terminal-mode=",
+      "--speed=",
+      "--clock=",
+      "--rows=25|20",
+      "--colours=16|8",
+      "--duration=",
+      "--screenshot=",
+      "--dump-state=",
+      "--stats",
+      "--scale=",
+      "--fullscreen",
+      "--aspect=square|4:3",
+      "--font=",
+      "--help",
+      "--version",
+      "q, Q or Esc",
+      "any other key",
+      "Exit status: 0",
+      "2 for a usage error",
+      "--record=FILE.gif",
+      "--record-fps=N",
+      "--window-id=ID",
+      "--root",
+      "--list-presets",
+      "(also -h)",
+      "(also -V)",
+      "126",
+      "Alt+Enter or F11",
+      "F12",
+      "SIGTERM",
+      "man velumo",
+      "built-in glyphs draw what it lacks",
   };
   for (const char* part : expected) {
     EXPECT_NE(help.find(part), std::string::npos) << "no " << part << " in:\n" << help;

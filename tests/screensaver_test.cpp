@@ -243,7 +243,6 @@ TEST_F(Screensaver, AWindowThatCannotBeHadIsAUsageError) {
       {"no_such_window", {"--window-id=0x7fffff01"}, nullptr, "no X window"},
       {"environment_not_a_number", {}, "0xnope", "XSCREENSAVER_WINDOW"},
       {"environment_no_such_window", {"--root"}, "123456789", "no X window 123456789"},
-      {"with_the_terminal", {"--display=terminal", "--root"}, nullptr, "--root"},
   };
   for (const UnusableWindow& c : cases) {
     RunOptions options;

@@ -7,6 +7,10 @@
 
 namespace velumo {
 
+// The settings of preset N (0..9), each field set by its own rule; the defaults are those of a
+// DisplaySettings made without one.
+DisplaySettings preset_settings(Single n);
+
 // Runs until end_program or a run-time error; never returns normally.
 [[noreturn]] void run_display_program(Machine& machine);
 

@@ -15,6 +15,15 @@ bool is_one_of(Single n, std::initializer_list<float> values) {
 
 }  // namespace
 
+DisplaySettings preset_settings(Single n) {
+  DisplaySettings settings;
+  if (compare_single(n, Single{5}) != Ordering::less) settings.colour_range = Single{7};
+  if (is_one_of(n, {0, 2, 5, 7})) settings.restart_odds = Single{5000};
+  if (is_one_of(n, {1, 2, 3, 6, 7, 8})) settings.scatter_limit = Single{396};
+  if (is_one_of(n, {3, 4, 8, 9})) settings.star_enabled = Single{1};
+  return settings;
+}
+
 DisplayState start_up(Machine& machine) {
   clear_screen(machine.screen);
   DisplayState state;  // the defaults: 15, 35000, 395, no star; the star steps right
@@ -30,12 +39,7 @@ DisplayState start_up(Machine& machine) {
   if (!is_token) return state;
 
   overwrite_text(state.message_text, 1, 2, "  ");  // the message keeps its length
-  const Single n = narrow_to_single(text_value(right_text(candidate, 1)));
-  DisplaySettings& settings = state.settings;
-  if (compare_single(n, Single{5}) != Ordering::less) settings.colour_range = Single{7};
-  if (is_one_of(n, {0, 2, 5, 7})) settings.restart_odds = Single{5000};
-  if (is_one_of(n, {1, 2, 3, 6, 7, 8})) settings.scatter_limit = Single{396};
-  if (is_one_of(n, {3, 4, 8, 9})) settings.star_enabled = Single{1};
+  state.settings = preset_settings(narrow_to_single(text_value(right_text(candidate, 1))));
   return state;
 }
 

@@ -107,12 +107,21 @@ std::optional<int> whole_number_in(std::string_view text, int lowest, int highes
   return number;
 }
 
-// DIGITS or DIGITS.DIGITS and nothing else: no sign, no exponent, no "inf", no blanks, which
-// strtod and from_chars would let through.
+// DIGITS, DIGITS.DIGITS, either with an exponent (1e-3, 2.5E+2), and nothing else: no sign, no
+// "inf" or "nan", no hexadecimal, no blanks, which strtod and from_chars would let through.
 std::optional<double> plain_decimal(std::string_view text) {
-  const std::size_t point = text.find('.');
-  if (!all_digits(text.substr(0, point))) return std::nullopt;
-  if (point != std::string_view::npos && !all_digits(text.substr(point + 1))) return std::nullopt;
+  const std::size_t exponent = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, exponent);
+  const std::size_t point = mantissa.find('.');
+  if (!all_digits(mantissa.substr(0, point))) return std::nullopt;
+  if (point != std::string_view::npos && !all_digits(mantissa.substr(point + 1))) {
+    return std::nullopt;
+  }
+  if (exponent != std::string_view::npos) {
+    std::string_view power = text.substr(exponent + 1);
+    if (power.starts_with('+') || power.starts_with('-')) power.remove_prefix(1);
+    if (!all_digits(power)) return std::nullopt;
+  }
   double number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
@@ -254,7 +263,7 @@ Complaint apply_window_id(Options& options, std::string_view value) {
 }
 
 // In the order the help lists them.
-constexpr std::array<OptionRule, 20> RULES{{
+constexpr std::array<OptionRule, 21> RULES{{
     {"display", "WHERE", "auto, window, terminal or none",
      "where to show: auto (default), window, terminal or none", apply_display},
     {"terminal-mode", "HOW", "auto, kitty, sixels or symbols",
@@ -282,13 +291,15 @@ constexpr std::array<OptionRule, 20> RULES{{
      switch_on<&Options::fullscreen>},
     {"aspect", "square|4:3", "square or 4:3", "pixel shape: square (default) or 4:3 (old monitors)",
      apply_aspect},
-    {"font", "FILE", "a file name", "a .hex font to use instead of the built-in glyphs",
+    {"font", "FILE", "a file name", "a .hex font; the built-in glyphs draw what it lacks",
      take_file_name<&Options::font_file>},
     {"window-id", "ID", "an X window id, decimal or 0x-hex",
      "draw in this X window (default: $XSCREENSAVER_WINDOW)", apply_window_id},
     {"root", "", "", "draw on the root window, or the screensaver's", switch_on<&Options::root>},
-    {"help", "", "", "show this help and exit", switch_on<&Options::help>},
-    {"version", "", "", "show the version and exit", switch_on<&Options::version>},
+    {"list-presets", "", "", "show the ten presets as a table and exit",
+     switch_on<&Options::list_presets>},
+    {"help", "", "", "show this help and exit (also -h)", switch_on<&Options::help>},
+    {"version", "", "", "show the version and exit (also -V)", switch_on<&Options::version>},
 }};
 
 const OptionRule* find_rule(std::string_view name) {
@@ -310,14 +321,14 @@ Complaint apply_option(Options& options, std::string_view argument) {
   const bool takes_value = !rule->placeholder.empty();
   const std::string_view value =
       equals == std::string_view::npos ? std::string_view() : body.substr(equals + 1);
+  if (std::find(options.given.begin(), options.given.end(), name) == options.given.end()) {
+    options.given.emplace_back(name);
+  }
   if (!takes_value) {
     if (equals != std::string_view::npos) return option + " takes no value";
     return rule->apply(options, value);
   }
-  if (value.empty()) {
-    return option + " needs a value: " + option + "=" + std::string(rule->placeholder) + " (" +
-           std::string(rule->values) + ")";
-  }
+  if (value.empty()) return option + " needs a value: " + std::string(rule->values);
   if (Complaint complaint = rule->apply(options, value)) return option + ": " + *complaint;
   return std::nullopt;
 }
@@ -360,16 +371,15 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       first_message = i + 1;
       break;
     }
-    if (!argument.starts_with("--")) {
+    // The short forms every user tries first; anywhere else they are message text.
+    std::string_view option = argument;
+    if (i == 0 && argument == "-h") option = "--help";
+    if (i == 0 && argument == "-V") option = "--version";
+    if (!option.starts_with("--")) {
       first_message = i;
       break;
     }
-    if (Complaint complaint = apply_option(options, argument)) return UsageError{*complaint};
-  }
-  if ((options.window_id || options.root) &&
-      (options.display == DisplayChoice::terminal || options.display == DisplayChoice::none)) {
-    return UsageError{std::string(options.window_id ? "--window-id" : "--root") +
-                      " draws in an X window: it needs --display=window or auto"};
+    if (Complaint complaint = apply_option(options, option)) return UsageError{*complaint};
   }
   auto tail =
       build_raw_command_tail(std::span<const std::string>(arguments).subspan(first_message));
@@ -389,8 +399,9 @@ std::string help_text() {
       "Usage: velumo [OPTION]... [--] [MESSAGE]...\n"
       "Scatters tiny figures in random colours over the screen, then shows MESSAGE\n"
       "among them in flickering colours. A message starting with @0 to @9 picks one\n"
-      "of ten presets. The first argument that is not an option, or a lone --, starts\n"
-      "the message.\n"
+      "of ten presets (--list-presets shows them). The first argument that is not an\n"
+      "option, or a lone --, starts the message: shown in upper case, at most 126\n"
+      "bytes of it in Shift-JIS.\n"
       "\n"
       "Options:\n";
   std::size_t width = 0;
@@ -407,9 +418,13 @@ std::string help_text() {
   }
   text +=
       "\n"
-      "Keys: q, Q or Esc end the program; any other key starts a fresh cycle.\n"
+      "Keys: q, Q or Esc end the program; any other key starts a fresh cycle (Ctrl+C\n"
+      "too). In a window, Alt+Enter or F11 toggles full screen and F12 saves a\n"
+      "screenshot in the pictures folder. In a window given by --window-id, --root or\n"
+      "a screensaver, the keys are the screensaver's: SIGTERM ends the run.\n"
       "Exit status: 0 when the program ran, even when it ended with a run-time error;\n"
-      "2 for a usage error or when the screen cannot be shown.\n";
+      "2 for a usage error or when the screen cannot be shown.\n"
+      "The manual: man velumo.\n";
   return text;
 }
 

@@ -1,7 +1,8 @@
 // The command line: velumo [OPTION]... [--] [MESSAGE]...
 //
-// Options come first and each starts with "--". The first argument that is not one, or a lone
-// "--", ends them: from there on every argument is message text, whatever it looks like, so that
+// Options come first and each starts with "--"; only as the very first argument, "-h" and "-V"
+// stand for --help and --version. The first argument that is not an option, or a lone "--", ends
+// them: from there on every argument is message text, whatever it looks like, so that
 // a message may begin with a dash. A value-taking option is written --name=VALUE; a repeated
 // option takes its last value.
 #pragma once
@@ -58,6 +59,9 @@ struct Options {
   bool root = false;
   bool help = false;
   bool version = false;
+  bool list_presets = false;
+  // The names of the options given (without "--"), each once, in the order first given.
+  std::vector<std::string> given;
   std::string raw_command_tail;  // the message as the machine keeps it: Shift-JIS, cut to 126 bytes
 };
 

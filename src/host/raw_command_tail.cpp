@@ -69,7 +69,7 @@ std::variant<std::string, UsageError> build_raw_command_tail(
       tail += encoded.bytes;
     }
   } catch (const std::runtime_error& failure) {
-    return UsageError{std::string("cannot put the message into Shift-JIS: ") + failure.what()};
+    return UsageError{std::string("the message: ") + failure.what()};
   }
   tail.resize(cut_raw_command_tail(tail).size());
   return tail;

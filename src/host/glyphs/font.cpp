@@ -33,8 +33,8 @@ std::optional<Font> load_hex_font(const std::string& path, std::string& error) {
             " has no glyph for any character of the text screen";
     return std::nullopt;
   }
-  auto cells =
-      std::make_shared<const std::vector<GlyphCell>>(build_cell_table(glyphs, BUILTIN_CODE_POINTS));
+  auto cells = std::make_shared<const std::vector<GlyphCell>>(
+      build_cell_table(glyphs, BUILTIN_CODE_POINTS, BUILTIN_CELLS));
   const GlyphCell* data = cells->data();
   return Font(data, std::move(cells));
 }

@@ -38,8 +38,8 @@ class Font {
 };
 
 // Reads a Unifont-style .hex font through the same code-point maps as the built-in glyphs, with
-// the program's own cells kept. On failure there is no font and `error` holds one line that says
-// what is wrong with the file.
+// the program's own cells kept and the built-in glyphs for every cell the font cannot draw. On
+// failure there is no font and `error` holds one line that says what is wrong with the file.
 std::optional<Font> load_hex_font(const std::string& path, std::string& error);
 
 }  // namespace velumo

@@ -75,8 +75,12 @@ std::string parse_hex_glyphs(std::string_view text, const std::vector<bool>& wan
   return {};
 }
 
-std::vector<GlyphCell> build_cell_table(const HexGlyphs& glyphs, const CodePointMap& map) {
+std::vector<GlyphCell> build_cell_table(const HexGlyphs& glyphs, const CodePointMap& map,
+                                        const GlyphCell* fallback) {
   std::vector<GlyphCell> cells(CELL_TABLE_SIZE);
+  const auto lacking = [&](std::size_t slot, const GlyphCell& box) {
+    return fallback ? fallback[slot] : box;
+  };
   const auto find = [&](char32_t code_point) -> const HexGlyph* {
     const auto it = code_point == 0 ? glyphs.end() : glyphs.find(code_point);
     return it == glyphs.end() ? nullptr : &it->second;
@@ -99,13 +103,14 @@ std::vector<GlyphCell> build_cell_table(const HexGlyphs& glyphs, const CodePoint
     } else if (glyph != nullptr && !glyph->wide) {
       cell = half(*glyph, false);
     } else {
-      cell = BOX_SINGLE;
+      cell = lacking(single_cell_slot(static_cast<std::uint8_t>(code)), BOX_SINGLE);
     }
   }
   for (int index = 0; index < DOUBLE_BYTE_CODES; ++index) {
     const HexGlyph* glyph = find(map.double_byte[index]);
-    cells[left_half_slot(index)] = glyph ? half(*glyph, false) : BOX_LEFT_HALF;
-    cells[right_half_slot(index)] = glyph ? half(*glyph, true) : BOX_RIGHT_HALF;
+    const std::size_t left = left_half_slot(index), right = right_half_slot(index);
+    cells[left] = glyph ? half(*glyph, false) : lacking(left, BOX_LEFT_HALF);
+    cells[right] = glyph ? half(*glyph, true) : lacking(right, BOX_RIGHT_HALF);
   }
   return cells;
 }

@@ -32,8 +32,10 @@ std::string parse_hex_glyphs(std::string_view text, const std::vector<bool>& wan
                              HexGlyphs& glyphs);
 
 // The whole cell table: the program's own cells where it has them, a blank cell for a single-byte
-// code mapped to nothing, the glyph's halves for a double-byte code, and a box for what the font
-// lacks. A wide glyph cannot fill one single-byte cell, so it counts as lacking there.
-std::vector<GlyphCell> build_cell_table(const HexGlyphs& glyphs, const CodePointMap& map);
+// code mapped to nothing, the glyph's halves for a double-byte code, and for what the font lacks
+// the cell of `fallback` (a whole cell table), or a box without one. A wide glyph cannot fill one
+// single-byte cell, so it counts as lacking there.
+std::vector<GlyphCell> build_cell_table(const HexGlyphs& glyphs, const CodePointMap& map,
+                                        const GlyphCell* fallback = nullptr);
 
 }  // namespace velumo
