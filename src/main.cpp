@@ -45,8 +45,17 @@ std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font
       return make_terminal_frontend(options, font, error);
     case DisplayChoice::automatic:
       if (wants_existing_window(options)) return make_window_frontend(options, font, error);
-      if (graphical_display_available()) return make_window_frontend(options, font, error);
-      if (isatty(STDOUT_FILENO)) return make_terminal_frontend(options, font, error);
+      if (std::string no_window; graphical_display_available(no_window)) {
+        return make_window_frontend(options, font, error);
+      } else if (isatty(STDOUT_FILENO)) {
+        return make_terminal_frontend(options, font, error);
+      } else if (!options.duration_seconds) {
+        // Nothing would show the run, nor end it: it would go on unseen for ever.
+        error = "nowhere to show the screen (" + no_window +
+                "; standard output is not a terminal): for a run without a screen use "
+                "--display=none with --duration, --record, --screenshot or keys on standard input";
+        return nullptr;
+      }
       break;
     case DisplayChoice::none:
       break;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -358,19 +359,59 @@ TEST_F(RealWindow, TheBellWithoutASoundDeviceIsHarmless) {
 
 #endif  // VELUMO_TEST_X11
 
-TEST(WindowDisplay, WithoutAGraphicalDisplayAWindowIsAUsageErrorAndAutoShowsNothing) {
-  RunOptions options;
-  options.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
-  const ProgramRun window = run_velumo({"--display=window", "hello"}, options);
-  EXPECT_EQ(window.exit_code, 2);
-  EXPECT_EQ(std::count(window.standard_error.begin(), window.standard_error.end(), '\n'), 1)
-      << window.standard_error;
-  EXPECT_NE(window.standard_error.find("DISPLAY"), std::string::npos) << window.standard_error;
+// No server answers at this display number: none of the tests' own servers ever takes it.
+constexpr char GONE_DISPLAY[] = ":59999";
 
-  options.input = "q";
-  const ProgramRun automatic = run_velumo({"--clock=12:00:00.50", "hello"}, options);
-  EXPECT_EQ(automatic.exit_code, 0) << automatic.standard_error;
-  EXPECT_EQ(automatic.standard_error, "");
+// Without a display that shows what is drawn a window is a usage error that names the display,
+// and auto, with standard output no terminal, is one too unless --duration ends the run: SDL's
+// drivers that draw into memory are never taken for a display, unless named for a window.
+TEST(WindowDisplay, WithoutADisplayThatAnswersAWindowIsRefusedAndAutoNeverRunsUnseen) {
+  using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+  struct Case {
+    const char* name;
+    Environment environment;
+    std::vector<std::string> arguments;
+    int exit_code;
+    const char* named;  // in the error line
+  };
+  const Environment none_set{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+  const Environment gone{{"DISPLAY", GONE_DISPLAY}, {"WAYLAND_DISPLAY", std::nullopt}};
+  Environment gone_with_dummy = gone;
+  gone_with_dummy.emplace_back("SDL_VIDEODRIVER", "dummy");
+  Environment gone_with_offscreen = gone;
+  gone_with_offscreen.emplace_back("SDL_VIDEODRIVER", "offscreen");
+  const Case cases[] = {
+      {"window_none_set", none_set, {"--display=window"}, 2, "DISPLAY"},
+      {"window_gone", gone, {"--display=window"}, 2, "DISPLAY=\":59999\""},
+      {"auto_none_set", none_set, {}, 2, "--display=none"},
+      {"auto_gone", gone, {}, 2, "DISPLAY=\":59999\""},
+      {"auto_gone_with_outputs_but_no_end", gone, {"--dump-state=/dev/null"}, 2, "--duration"},
+      {"auto_gone_with_a_driver_that_shows_nothing", gone_with_dummy, {}, 2, "dummy"},
+      {"auto_gone_ends_by_time", gone, {"--duration=5"}, 0, ""},
+      {"window_in_memory_as_asked",
+       gone_with_offscreen,
+       {"--display=window", "--duration=1"},
+       0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options;
+    options.environment = c.environment;
+    options.input = "x";  // keys from a pipe: no end of their own, the pipe may stay open
+    options.time_limit_seconds = 30;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--clock=12:00:00.50", "@3", "hello"});
+    const ProgramRun run = run_velumo(arguments, options);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.standard_error;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(run.standard_error, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+        << run.standard_error;
+    EXPECT_NE(run.standard_error.find(c.named), std::string::npos) << run.standard_error;
+  }
 }
 
 }  // namespace

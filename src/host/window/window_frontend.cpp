@@ -35,6 +35,34 @@ bool display_named() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
+// SDL's video drivers that show nothing: it falls back to the first when no display answers.
+bool shows_nothing(const char* driver) {
+  if (!driver) return false;
+  for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+    if (std::strcmp(driver, invisible) == 0) return true;
+  }
+  return false;
+}
+
+// The video driver the user named in SDL_VIDEODRIVER, or nullptr.
+const char* driver_asked_for() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver ? driver : nullptr;
+}
+
+// The display the window would open on, as an error line names it.
+std::string display_description() {
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    if (!named.empty()) named += " or ";
+    named += std::string(variable) + "=\"" + file_name_for_message(value) + "\"";
+  }
+  return named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
+                       : "no graphical display answers at " + named;
+}
+
 // Settings that must be made before the video system starts.
 void prepare_video() {
   // SIGINT is no break for this program and SIGTERM ends it through the host's own handlers;
@@ -51,11 +79,38 @@ void prepare_video() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-bool start_video(std::string& error) {
+// The video system on a display that shows what is drawn. When no display answers, SDL goes on
+// to a driver that draws into memory: a run that nobody sees. That driver is taken only when
+// `invisible_allowed` and the user named it in SDL_VIDEODRIVER.
+bool start_video(bool invisible_allowed, std::string& error) {
+  const char* asked = driver_asked_for();
+  const bool asked_invisible = invisible_allowed && shows_nothing(asked);
+  if (!asked_invisible && !display_named()) {
+    error = display_description();
+    return false;
+  }
   prepare_video();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  error = std::string("cannot open the graphical display: ") + SDL_GetError();
-  return false;
+  if (!asked) {
+    // Only the displays named are tried: a probe of any other prints complaints of its own, and
+    // the last one SDL tries draws into memory.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    std::string drivers = x11 && *x11 ? "x11" : "";
+    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = display_description();  // SDL itself says only that the driver is not available
+    return false;
+  }
+  if (shows_nothing(SDL_GetCurrentVideoDriver()) && !asked_invisible) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = asked ? "SDL_VIDEODRIVER=\"" + file_name_for_message(asked) +
+                        "\" shows nothing (taken only with --display=window)"
+                  : display_description();
+    return false;
+  }
+  return true;
 }
 
 // A GL that the processor draws (a machine or a virtual display without graphics hardware):
@@ -478,19 +533,13 @@ bool wants_existing_window(const Options& options) {
   return options.window_id || options.root || (given && *given);
 }
 
-bool graphical_display_available() {
-  if (!display_named()) return false;
-  std::string ignored;
+bool graphical_display_available(std::string& why_not) {
   // Left running: the window that follows starts on it at no further cost.
-  return start_video(ignored);
+  return start_video(false, why_not);
 }
 
 std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
                                                std::string& error) {
-  if (!display_named()) {
-    error = "no graphical display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return nullptr;
-  }
   const std::optional<WindowToAdopt> wanted = window_to_adopt(options, error);
   if (!wanted) return nullptr;
   unsigned long adopted = 0;
@@ -498,7 +547,10 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     adopted = existing_x_window(*wanted, error);
     if (adopted == 0) return nullptr;
   }
-  if (!start_video(error)) return nullptr;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !start_video(true, error)) {
+    error = "cannot open a window: " + error;
+    return nullptr;
+  }
   auto frontend = std::make_unique<WindowFrontend>(options, font, adopted);
   if (!(adopted != 0 ? frontend->open_adopted(error) : frontend->open(error))) return nullptr;
   return frontend;
