@@ -304,8 +304,8 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
     Frame frame;
     frame.pixels = screen.pixels;
     std::vector<std::uint32_t> expected(shown.pixels.size(), 0);
-    paint_picture(frame, PictureMap(c.aspect, c.window, true), {0, 0, FRAME_WIDTH, FRAME_HEIGHT},
-                  expected.data(), c.window.width * 4);
+    paint_picture(frame, PictureMap(c.aspect, c.window, PictureFit::whole_scale),
+                  {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, expected.data(), c.window.width * 4);
     int differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) differing += shown.pixels[i] != expected[i];
     EXPECT_EQ(differing, 0);

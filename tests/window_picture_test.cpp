@@ -42,7 +42,7 @@ std::vector<std::uint32_t> four_to_three(const Frame& frame, int scale) {
   const PixelSize output{size.width * scale, size.height * scale};
   std::vector<std::uint32_t> out(static_cast<std::size_t>(output.width) * output.height,
                                  0xDEADBEEF);
-  const PictureMap map(Aspect::four_to_three, output, true);
+  const PictureMap map(Aspect::four_to_three, output, PictureFit::whole_scale);
   paint_picture(frame, map, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, out.data(), output.width * 4);
   return out;
 }
@@ -175,7 +175,8 @@ TEST(WindowPicture, ThePictureStandsWhereSdlsRendererPutIt) {
     const PixelSize picture = picture_size(w.aspect);
     const int scale = fitting_scale(picture, w.size);
     const PixelSize made{picture.width * scale, picture.height * scale};
-    const Output whole_scale = painted_whole(frame, PictureMap(w.aspect, made, true));
+    const Output whole_scale =
+        painted_whole(frame, PictureMap(w.aspect, made, PictureFit::whole_scale));
 
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, w.size.width, w.size.height, 32, SDL_PIXELFORMAT_RGB888);
@@ -204,7 +205,9 @@ TEST(WindowPicture, ThePictureStandsWhereSdlsRendererPutIt) {
     SDL_FreeSurface(surface);
     for (std::uint32_t& pixel : expected.pixels) pixel &= 0xFFFFFF;
 
-    const Output shown = painted_whole(frame, PictureMap(w.aspect, w.size, w.own));
+    const Output shown = painted_whole(
+        frame,
+        PictureMap(w.aspect, w.size, w.own ? PictureFit::whole_scale : PictureFit::stretched));
     int differing = 0;
     for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
       differing += shown.pixels[i] != expected.pixels[i];
@@ -272,7 +275,7 @@ TEST(WindowPicture, DrawingTheChangesGivesTheWholeNewPicture) {
   const Frame before = random_frame(5);
   std::vector<PixelRect> found;
   for (const ShownWindow& w : SHOWN_WINDOWS) {
-    const PictureMap map(w.aspect, w.size, w.own);
+    const PictureMap map(w.aspect, w.size, w.own ? PictureFit::whole_scale : PictureFit::stretched);
     for (const Change& change : changes) {
       SCOPED_TRACE(std::string(w.name) + " " + change.name);
       Frame after = before;

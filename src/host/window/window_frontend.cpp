@@ -18,6 +18,7 @@
 #include "host/window/window_bell.hpp"
 #include "host/window/window_keys.hpp"
 #include "host/window/window_layout.hpp"
+#include "host/window/window_manager.hpp"
 
 namespace velumo {
 
@@ -139,6 +140,7 @@ class WindowFrontend final : public Frontend {
         aspect_(options.aspect),
         picture_(picture_size(options.aspect)),
         scale_(options.scale),
+        fill_(options.scale_fill),
         fullscreen_(adopted == 0 && options.fullscreen) {}
 
   ~WindowFrontend() override {
@@ -179,6 +181,12 @@ class WindowFrontend final : public Frontend {
   void draw_on_processor();
   void handle(const SDL_Event& event, KeyBuffer& buffer);
   void run(WindowCommand command);
+  PixelSize window_size(PixelSize usable);
+  void set_fullscreen(bool on);
+  PictureFit fit() const {
+    if (adopted_ != 0) return PictureFit::stretched;
+    return fill_ ? PictureFit::smooth : PictureFit::whole_scale;
+  }
 
   const Font& font_;
   // The X window handed over, 0 when the window is the program's own. Its keys and mouse belong
@@ -187,7 +195,12 @@ class WindowFrontend final : public Frontend {
   const Aspect aspect_;
   const PixelSize picture_;
   const std::optional<int> scale_;
+  const bool fill_;
   bool fullscreen_;
+  // Where there is no window manager to make the window full screen, it is made the screen's
+  // size itself, without a border, and put back where it was afterwards.
+  bool managed_fullscreen_ = true;
+  SDL_Rect windowed_{};
 
   SDL_Window* window_ = nullptr;
   // With graphics hardware the plane goes to a texture of its own size and the hardware enlarges
@@ -222,27 +235,71 @@ class WindowFrontend final : public Frontend {
   bool display_lost_ = false;
 };
 
-bool WindowFrontend::open(std::string& error) {
-  int scale = 1;
-  if (scale_) {
-    scale = *scale_;
-  } else {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      scale = default_scale(picture_, {usable.w, usable.h});
-    }
+// The window's size on a desktop whose usable area (without panels and docks) is `usable`, or
+// unknown when that is 0 x 0: the scale asked for, if it fits.
+PixelSize WindowFrontend::window_size(PixelSize usable) {
+  const bool known = usable.width > 0 && usable.height > 0;
+  if (fill_ && known) {
+    const PixelRect fitted = fitted_placement(
+        picture_, {std::max(picture_.width, usable.width - DESKTOP_MARGIN_WIDTH),
+                   std::max(picture_.height, usable.height - DESKTOP_MARGIN_HEIGHT)});
+    return {fitted.width, fitted.height};
   }
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             picture_.width * scale, picture_.height * scale, flags);
+  int scale = known ? default_scale(picture_, usable) : 1;
+  if (scale_ && (!known || *scale_ <= scale)) {
+    scale = *scale_;
+  } else if (scale_) {
+    // Rows off the screen help nobody; the largest scale that fits does what was meant.
+    std::fprintf(stderr, "velumo: --scale=%d does not fit the screen (%dx%d free): scale %d\n",
+                 *scale_, usable.width, usable.height, scale);
+  }
+  return {picture_.width * scale, picture_.height * scale};
+}
+
+bool WindowFrontend::open(std::string& error) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+  const PixelSize size = window_size({usable.w, usable.h});
+  window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, picture_.width, picture_.height);
+  SDL_SetWindowMinimumSize(window_, std::min(size.width, picture_.width),
+                           std::min(size.height, picture_.height));
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  return finish_opening(error);
+  if (!finish_opening(error)) return false;
+  // Only now: a renderer may have made the window anew, where it first stood.
+  managed_fullscreen_ = window_manager_makes_full_screen(window_);
+  if (fullscreen_ && !display_lost_) set_fullscreen(true);
+  return true;
+}
+
+void WindowFrontend::set_fullscreen(bool on) {
+  fullscreen_ = on;
+  redraw_ = true;
+  if (managed_fullscreen_) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+      return;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    SDL_RaiseWindow(window_);
+  } else if (windowed_.w > 0) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 bool WindowFrontend::open_adopted(std::string& error) {
@@ -305,7 +362,7 @@ void WindowFrontend::make_renderer() {
   can_prescale_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   // Black bars around a picture at a whole scale, whatever size the window is given.
   SDL_RenderSetLogicalSize(renderer_, picture_.width, picture_.height);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  SDL_RenderSetIntegerScale(renderer_, fill_ ? SDL_FALSE : SDL_TRUE);
 }
 
 // The plane's texture, once; a new texture gets the frame again.
@@ -330,7 +387,7 @@ bool WindowFrontend::fit_window_pixels() {
   // A window handed over can be any size, a settings dialog's small preview among them: there
   // the picture fills it as far as the aspect allows, smaller than the plane if need be. The
   // program's own window shows it at a whole scale.
-  map_.emplace(aspect_, size, adopted_ == 0);
+  map_.emplace(aspect_, size, fit());
   if (staging_) SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (pixels->format->format != SDL_PIXELFORMAT_RGB888) {
@@ -421,7 +478,9 @@ SDL_Texture* WindowFrontend::prescaled_plane() {
   if (!can_prescale_) return nullptr;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const int factor = nearest_factor(aspect_, {width, height});
+  const PixelRect shown = fitted_placement(picture_, {width, height});
+  const int factor = fill_ ? prescale_factor({shown.width, shown.height})
+                           : nearest_factor(aspect_, {width, height});
   if (!prescaled_ || factor != prescale_) {
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
@@ -441,7 +500,7 @@ SDL_Texture* WindowFrontend::prescaled_plane() {
 
 void WindowFrontend::draw() {
   SDL_Texture* source = plane_texture_;
-  if (aspect_ == Aspect::four_to_three) {
+  if (aspect_ == Aspect::four_to_three || fill_) {
     if (SDL_Texture* prescaled = prescaled_plane()) source = prescaled;
   }
   // Graphics hardware leaves the bars undefined after every present.
@@ -510,9 +569,7 @@ void WindowFrontend::handle(const SDL_Event& event, KeyBuffer& buffer) {
 void WindowFrontend::run(WindowCommand command) {
   switch (command) {
     case WindowCommand::toggle_fullscreen:
-      fullscreen_ = !fullscreen_;
-      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      redraw_ = true;
+      if (adopted_ == 0) set_fullscreen(!fullscreen_);
       break;
     case WindowCommand::save_screenshot: {
       std::string error;
