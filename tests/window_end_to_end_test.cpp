@@ -259,23 +259,78 @@ TEST_F(RealWindow, ARunTimeErrorIsReportedInTheWindowAndWaitsForAKey) {
 }
 
 // A still screen (a run-time error's report, waiting for its key) against the program's own
-// screenshot drawn at the window's size: pixel for pixel, in the 4:3 look and in a window the user
-// has made larger, which shows the picture at the whole scale that fits, with black bars.
+// screenshot drawn at the window's size: pixel for pixel, in the 4:3 look, in a window the user has
+// made larger (the picture at the whole scale that fits, with black bars), in full screen and back
+// on a server with no window manager, at a scale too large for the screen, and filled.
 TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
+    void (*act)(WindowSession&);  // once the first picture is shown; nullptr: nothing
     Aspect aspect;
-    PixelSize resized;  // none when 0 x 0
-    PixelSize window;
+    PictureFit fit;
+    PixelSize window;  // the test's servers are 1600 x 1200, with no window manager
+    const char* warning;
   };
   const Case cases[] = {
       {"four_to_three_at_scale_2",
        {"--aspect=4:3", "--scale=2"},
+       nullptr,
        Aspect::four_to_three,
-       {},
-       {1280, 960}},
-      {"made_larger", {"--scale=1"}, Aspect::square, {1400, 900}, {1400, 900}},
+       PictureFit::whole_scale,
+       {1280, 960},
+       ""},
+      {"made_larger",
+       {"--scale=1"},
+       [](WindowSession& s) { s.resize(1400, 900); },
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1400, 900},
+       ""},
+      {"full_screen",
+       {"--fullscreen"},
+       nullptr,
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1600, 1200},
+       ""},
+      {"full_screen_and_back_by_f11",
+       {"--fullscreen"},
+       [](WindowSession& s) { s.key("F11"); },
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1280, 800},
+       ""},
+      {"into_full_screen_by_alt_enter",
+       {"--scale=1"},
+       [](WindowSession& s) { s.key("alt+Return"); },
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1600, 1200},
+       ""},
+      {"scale_too_large_for_the_screen",
+       {"--scale=3"},
+       nullptr,
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1280, 800},
+       "velumo: --scale=3 does not fit the screen (1600x1200 free): scale 2\n"},
+      // The desktop less room for a window's frame, 1568 x 1136, at the picture's shape.
+      {"filled", {"--scale=fill"}, nullptr, Aspect::square, PictureFit::smooth, {1568, 980}, ""},
+      {"filled_four_to_three_made_smaller",
+       {"--scale=fill", "--aspect=4:3"},
+       [](WindowSession& s) { s.resize(1000, 700); },
+       Aspect::four_to_three,
+       PictureFit::smooth,
+       {1000, 700},
+       ""},
+      {"filled_full_screen",
+       {"--scale=fill", "--fullscreen"},
+       nullptr,
+       Aspect::square,
+       PictureFit::smooth,
+       {1600, 1200},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,14 +342,17 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
                                        "--screenshot=" + shot_path, "@3", "hello"});
     session.start(arguments, Handle::null_device);
     ASSERT_NE(session.window(), "") << "no window appeared";
-    if (c.resized.width > 0) {
+    if (c.act) {
       session.settled_picture();
-      session.resize(c.resized.width, c.resized.height);
+      c.act(session);
     }
     const Picture shown = session.settled_picture();
     session.key("x");
     const ProgramRun run = session.finish();
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    if (*c.warning) {
+      EXPECT_TRUE(run.standard_error.starts_with(c.warning)) << run.standard_error;
+    }
 
     const Picture screen = read_png(shot_path);
     ASSERT_EQ(screen.width, FRAME_WIDTH);
@@ -304,8 +362,8 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
     Frame frame;
     frame.pixels = screen.pixels;
     std::vector<std::uint32_t> expected(shown.pixels.size(), 0);
-    paint_picture(frame, PictureMap(c.aspect, c.window, PictureFit::whole_scale),
-                  {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, expected.data(), c.window.width * 4);
+    paint_picture(frame, PictureMap(c.aspect, c.window, c.fit), {0, 0, FRAME_WIDTH, FRAME_HEIGHT},
+                  expected.data(), c.window.width * 4);
     int differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) differing += shown.pixels[i] != expected[i];
     EXPECT_EQ(differing, 0);
