@@ -134,9 +134,10 @@ bool draws_on_processor(SDL_Renderer* renderer) {
 
 class WindowFrontend final : public Frontend {
  public:
-  WindowFrontend(const Options& options, const Font& font, unsigned long adopted)
+  WindowFrontend(const Options& options, const Font& font, unsigned long adopted, bool black_at_end)
       : font_(font),
         adopted_(adopted),
+        black_at_end_(black_at_end),
         aspect_(options.aspect),
         picture_(picture_size(options.aspect)),
         scale_(options.scale),
@@ -166,6 +167,7 @@ class WindowFrontend final : public Frontend {
     if (!closed_ && !display_lost_) SDL_WaitEventTimeout(nullptr, timeout_ms);
   }
   bool closed() const override { return closed_; }
+  void finish(const Screen&) override;
   void ring_bell() override {
     if (!closed_) bell_->ring();
   }
@@ -192,6 +194,8 @@ class WindowFrontend final : public Frontend {
   // The X window handed over, 0 when the window is the program's own. Its keys and mouse belong
   // to whoever handed it over (a screensaver ends the run by SIGTERM), and its size is theirs.
   const unsigned long adopted_;
+  // The root window is the desktop's background: the last frame is not left on it.
+  const bool black_at_end_;
   const Aspect aspect_;
   const PixelSize picture_;
   const std::optional<int> scale_;
@@ -275,6 +279,13 @@ bool WindowFrontend::open(std::string& error) {
   managed_fullscreen_ = window_manager_makes_full_screen(window_);
   if (fullscreen_ && !display_lost_) set_fullscreen(true);
   return true;
+}
+
+void WindowFrontend::finish(const Screen&) {
+  // The root window is drawn by the processor, as every window handed over is.
+  if (!black_at_end_ || display_lost_ || !software_ || !fit_window_pixels()) return;
+  SDL_FillRect(window_pixels_, nullptr, SDL_MapRGB(window_pixels_->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window_);
 }
 
 void WindowFrontend::set_fullscreen(bool on) {
@@ -608,7 +619,8 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     error = "cannot open a window: " + error;
     return nullptr;
   }
-  auto frontend = std::make_unique<WindowFrontend>(options, font, adopted);
+  auto frontend = std::make_unique<WindowFrontend>(options, font, adopted,
+                                                   wanted->kind == WindowToAdopt::Kind::root);
   if (!(adopted != 0 ? frontend->open_adopted(error) : frontend->open(error))) return nullptr;
   return frontend;
 }
