@@ -47,6 +47,7 @@ class WindowSession {
   ~WindowSession() { display_.stop(); }
 
   bool display_started() const { return !display_.name().empty(); }
+  bool start_window_manager() { return display_.start_window_manager(); }
 
   // Starts the program; keys come from the window, so standard input is the console's.
   void start(std::vector<std::string> arguments, Handle output = Handle::pipe) {
@@ -269,8 +270,9 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
     void (*act)(WindowSession&);  // once the first picture is shown; nullptr: nothing
     Aspect aspect;
     PictureFit fit;
-    PixelSize window;  // the test's servers are 1600 x 1200, with no window manager
+    PixelSize window;  // the test's servers are 1600 x 1200
     const char* warning;
+    bool managed = false;  // with a window manager; without one by default
   };
   const Case cases[] = {
       {"four_to_three_at_scale_2",
@@ -331,11 +333,35 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
        PictureFit::smooth,
        {1600, 1200},
        ""},
+      {"full_screen_by_the_window_manager",
+       {"--fullscreen"},
+       nullptr,
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1600, 1200},
+       "",
+       true},
+      {"back_from_the_window_managers_full_screen",
+       {"--fullscreen"},
+       [](WindowSession& s) { s.key("F11"); },
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1280, 800},
+       "",
+       true},
   };
+  const bool window_manager_installed = on_path("openbox");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.managed && !window_manager_installed) {
+      ADD_FAILURE() << "needs openbox (tools/install-dependencies installs it)";
+      continue;
+    }
     WindowSession session;
     ASSERT_TRUE(session.display_started());
+    if (c.managed) {
+      ASSERT_TRUE(session.start_window_manager());
+    }
     const std::string shot_path = session.folder.path("screen.png");
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--colours=8", "--clock=12:00:00.50",
