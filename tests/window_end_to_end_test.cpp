@@ -464,6 +464,9 @@ TEST(WindowDisplay, WithoutADisplayThatAnswersAWindowIsRefusedAndAutoNeverRunsUn
   gone_with_dummy.emplace_back("SDL_VIDEODRIVER", "dummy");
   Environment gone_with_offscreen = gone;
   gone_with_offscreen.emplace_back("SDL_VIDEODRIVER", "offscreen");
+  // Drawn by the processor as on a server without graphics hardware: a GL renderer in memory
+  // would load a GL driver of its own for nothing.
+  gone_with_offscreen.emplace_back("SDL_RENDER_DRIVER", "software");
   const Case cases[] = {
       {"window_none_set", none_set, {"--display=window"}, 2, "DISPLAY"},
       {"window_gone", gone, {"--display=window"}, 2, "DISPLAY=\":59999\""},
