@@ -43,9 +43,9 @@ void warn(const std::string& message) {
   std::fprintf(stderr, "velumo: warning: %s\n", message.c_str());
 }
 
-// The display a run gets: with auto, a window when a desktop is there, else the terminal when
-// standard output is one, else none.
-ChosenDisplay choose_display(const Options& options) {
+// The display a run gets: with auto, a window when a graphical display answers, else the terminal
+// when standard output is one, else none, but only for a run that ends by itself.
+std::optional<ChosenDisplay> choose_display(const Options& options, std::string& error) {
   const ChosenDisplay window =
       wants_existing_window(options) ? ChosenDisplay::given_window : ChosenDisplay::own_window;
   switch (options.display) {
@@ -53,10 +53,18 @@ ChosenDisplay choose_display(const Options& options) {
       return window;
     case DisplayChoice::terminal:
       return ChosenDisplay::terminal;
-    case DisplayChoice::automatic:
-      if (wants_existing_window(options) || graphical_display_available()) return window;
+    case DisplayChoice::automatic: {
+      if (wants_existing_window(options)) return window;
+      std::string no_window;
+      if (graphical_display_available(no_window)) return window;
       if (isatty(STDOUT_FILENO)) return ChosenDisplay::terminal;
-      return ChosenDisplay::none;
+      if (options.duration_seconds) return ChosenDisplay::none;
+      // Nothing would show the run, nor end it: it would go on unseen for ever.
+      error = "nowhere to show the screen (" + no_window +
+              "; standard output is not a terminal): for a run without a screen use "
+              "--display=none with --duration, --record, --screenshot or keys on standard input";
+      return std::nullopt;
+    }
     case DisplayChoice::none:
       break;
   }
@@ -65,10 +73,11 @@ ChosenDisplay choose_display(const Options& options) {
 
 std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font,
                                         bool input_redirected, std::string& error) {
-  const ChosenDisplay display = choose_display(options);
+  const std::optional<ChosenDisplay> display = choose_display(options, error);
+  if (!display) return nullptr;
   // Before a terminal display takes the screen over, where they would be lost.
-  for (const std::string& warning : idle_option_warnings(options, display)) warn(warning);
-  switch (display) {
+  for (const std::string& warning : idle_option_warnings(options, *display)) warn(warning);
+  switch (*display) {
     case ChosenDisplay::own_window:
     case ChosenDisplay::given_window:
       return make_window_frontend(options, font, error);

@@ -49,11 +49,12 @@ std::string describe(const Options& o) {
     out << "none";
   }
   out << " screenshot [" << o.screenshot_file << "] dump [" << o.dump_state_file << "] stats "
-      << o.stats << " scale " << (o.scale ? *o.scale : 0) << " fullscreen " << o.fullscreen
-      << " aspect " << int(o.aspect) << " font [" << o.font_file << "] help " << o.help
-      << " version " << o.version << " record [" << o.record_file << "] fps " << o.record_fps
-      << " window " << (o.window_id ? std::to_string(*o.window_id) : "none") << " root " << o.root
-      << " list-presets " << o.list_presets << " tail" << hex(o.raw_command_tail);
+      << o.stats << " scale " << (o.scale ? *o.scale : 0) << " fill " << o.scale_fill
+      << " fullscreen " << o.fullscreen << " aspect " << int(o.aspect) << " font [" << o.font_file
+      << "] help " << o.help << " version " << o.version << " record [" << o.record_file << "] fps "
+      << o.record_fps << " window " << (o.window_id ? std::to_string(*o.window_id) : "none")
+      << " root " << o.root << " list-presets " << o.list_presets << " tail"
+      << hex(o.raw_command_tail);
   return out.str();
 }
 
@@ -123,6 +124,9 @@ TEST(Options, EachOptionTakesItsGoodValues) {
       {{"--scale=1"}, [](Options& o) { o.scale = 1; }},
       {{"--scale=16"}, [](Options& o) { o.scale = 16; }},
       {{"--scale=03"}, [](Options& o) { o.scale = 3; }},
+      {{"--scale=fill"}, [](Options& o) { o.scale_fill = true; }},
+      {{"--scale=fill", "--scale=2"}, [](Options& o) { o.scale = 2; }},  // the last one counts
+      {{"--scale=2", "--scale=fill"}, [](Options& o) { o.scale_fill = true; }},
       {{"--fullscreen"}, [](Options& o) { o.fullscreen = true; }},
       {{"--window-id=1"}, [](Options& o) { o.window_id = 1; }},
       {{"--window-id=4294967295"}, [](Options& o) { o.window_id = 4294967295u; }},
@@ -274,11 +278,12 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"--duration=1000000.5"}, "--duration: \"1000000.5\" is not"},
 
       {{"--scale"}, "--scale needs a value"},
-      {{"--scale=0"}, "--scale: \"0\" is not a whole number from 1 to 16"},
-      {{"--scale=17"}, "--scale: \"17\" is not a whole number from 1 to 16"},
+      {{"--scale=0"}, "--scale: \"0\" is not a whole number from 1 to 16, or fill"},
+      {{"--scale=17"}, "--scale: \"17\" is not a whole number from 1 to 16, or fill"},
       {{"--scale=1.5"}, "--scale: \"1.5\" is not"},
       {{"--scale=+2"}, "--scale: \"+2\" is not"},
       {{"--scale=2x"}, "--scale: \"2x\" is not"},
+      {{"--scale=Fill"}, "--scale: \"Fill\" is not"},
       {{"--scale=99999999999999999999"}, "--scale: \"99999999999999999999\" is not"},
 
       {{"--aspect=16:10"}, "--aspect: \"16:10\" is not square or 4:3"},

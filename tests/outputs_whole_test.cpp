@@ -96,7 +96,7 @@ const RefusedCase REFUSED[] = {
      "font file"},
     {"no_window_to_show",
      {"--display=window", "--dump-state=@keep.txt", "--record=@new.gif"},
-     "display",
+     "cannot open a window",
      true},
     {"output_is_the_font", {"--font=@font.hex", "--screenshot=@font.hex"}, "name one file"},
     {"output_is_the_font_through_a_link",

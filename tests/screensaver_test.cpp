@@ -203,7 +203,12 @@ TEST_F(Screensaver, TheWindowHandedOverShowsTheStateUntilSigterm) {
       const ProgramRun ended = run.get();
 
       ASSERT_EQ(ended.exit_code, 0) << ended.standard_error;
-      if (c.given != Given::root) {
+      if (c.given == Given::root) {
+        // Nothing of the last frame is left on the desktop's background.
+        const Picture after = capture_window(display.name(), window);
+        ASSERT_EQ(after.width, 1600);
+        EXPECT_TRUE(std::none_of(after.pixels.begin(), after.pixels.end(), lit));
+      } else {
         EXPECT_EQ(selected & (KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                               PointerMotionMask),
                   0)

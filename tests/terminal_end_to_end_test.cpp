@@ -90,11 +90,16 @@ std::string without_trailing_blanks(std::string line) {
 // that the pane can still be looked at when the program has ended.
 class TmuxRun {
  public:
-  explicit TmuxRun(const std::vector<std::string>& arguments) {
-    std::string program = quoted(VELUMO_BINARY);
+  // `environment`: changes for the program, as env(1) takes them ("-u DISPLAY", "NAME=value").
+  explicit TmuxRun(const std::vector<std::string>& arguments,
+                   const std::vector<std::string>& environment = {}) {
+    std::string program = "env";
+    for (const std::string& change : environment) program += " " + change;
+    program += " " + quoted(VELUMO_BINARY);
     for (const std::string& argument : arguments) program += " " + quoted(argument);
     std::ofstream(path("tmux.conf")) << "set -g remain-on-exit on\n";
-    // exec keeps the shell's process number, which is how the test finds the program.
+    // exec keeps the shell's process number (and env's, which execs too), which is how the test
+    // finds the program.
     std::ofstream(path("program.sh"))
         << "echo $$ > " << quoted(path("pid")) << "\n"
         << "exec " << program << " 2> " << quoted(path("stderr")) << "\n";
@@ -261,6 +266,19 @@ TEST(TerminalEndToEnd, EveryWayOfEndingGivesTheTerminalBackAsItWasWithTheTextOnI
     EXPECT_EQ(run.pane_state("#{cursor_y}"), std::to_string(state.cursor_row - 1));
     EXPECT_EQ(run.pane_state("#{cursor_x}"), std::to_string(std::min(state.cursor_column, 80) - 1));
   }
+}
+
+// A DISPLAY left behind by a session that is gone (tmux over SSH): auto shows the terminal at once
+// and says nothing about the display it could not open.
+TEST(TerminalEndToEnd, AutoWithADisplayThatIsGoneShowsTheTerminal) {
+  if (tmux_missing()) GTEST_SKIP() << "tmux is not installed";
+  TmuxRun run({"--terminal-mode=symbols", "--clock=12:00:00.50", "@3", "hello"},
+              {"-u WAYLAND_DISPLAY", "DISPLAY=:59999"});
+  ASSERT_TRUE(run.wait_for_picture()) << "no picture in the terminal:\n" << run.pane();
+  run.send_keys("q");
+  ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
+  EXPECT_EQ(run.status(), 0);
+  EXPECT_EQ(read_file(run.path("stderr")), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,7 @@ class WindowSession {
   ~WindowSession() { display_.stop(); }
 
   bool display_started() const { return !display_.name().empty(); }
+  bool start_window_manager() { return display_.start_window_manager(); }
 
   // Starts the program; keys come from the window, so standard input is the console's.
   void start(std::vector<std::string> arguments, Handle output = Handle::pipe) {
@@ -258,42 +260,125 @@ TEST_F(RealWindow, ARunTimeErrorIsReportedInTheWindowAndWaitsForAKey) {
 }
 
 // A still screen (a run-time error's report, waiting for its key) against the program's own
-// screenshot drawn at the window's size: pixel for pixel, in the 4:3 look and in a window the user
-// has made larger, which shows the picture at the whole scale that fits, with black bars.
+// screenshot drawn at the window's size: pixel for pixel, in the 4:3 look, in a window the user has
+// made larger (the picture at the whole scale that fits, with black bars), in full screen and back
+// on a server with no window manager, at a scale too large for the screen, and filled.
 TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
   struct Case {
     const char* name;
     std::vector<std::string> arguments;
+    void (*act)(WindowSession&);  // once the first picture is shown; nullptr: nothing
     Aspect aspect;
-    PixelSize resized;  // none when 0 x 0
-    PixelSize window;
+    PictureFit fit;
+    PixelSize window;  // the test's servers are 1600 x 1200
+    const char* warning;
+    bool managed = false;  // with a window manager; without one by default
   };
   const Case cases[] = {
       {"four_to_three_at_scale_2",
        {"--aspect=4:3", "--scale=2"},
+       nullptr,
        Aspect::four_to_three,
-       {},
-       {1280, 960}},
-      {"made_larger", {"--scale=1"}, Aspect::square, {1400, 900}, {1400, 900}},
+       PictureFit::whole_scale,
+       {1280, 960},
+       ""},
+      {"made_larger",
+       {"--scale=1"},
+       [](WindowSession& s) { s.resize(1400, 900); },
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1400, 900},
+       ""},
+      {"full_screen",
+       {"--fullscreen"},
+       nullptr,
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1600, 1200},
+       ""},
+      {"full_screen_and_back_by_f11",
+       {"--fullscreen"},
+       [](WindowSession& s) { s.key("F11"); },
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1280, 800},
+       ""},
+      {"into_full_screen_by_alt_enter",
+       {"--scale=1"},
+       [](WindowSession& s) { s.key("alt+Return"); },
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1600, 1200},
+       ""},
+      {"scale_too_large_for_the_screen",
+       {"--scale=3"},
+       nullptr,
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1280, 800},
+       "velumo: --scale=3 does not fit the screen (1600x1200 free): scale 2\n"},
+      // The desktop less room for a window's frame, 1568 x 1136, at the picture's shape.
+      {"filled", {"--scale=fill"}, nullptr, Aspect::square, PictureFit::smooth, {1568, 980}, ""},
+      {"filled_four_to_three_made_smaller",
+       {"--scale=fill", "--aspect=4:3"},
+       [](WindowSession& s) { s.resize(1000, 700); },
+       Aspect::four_to_three,
+       PictureFit::smooth,
+       {1000, 700},
+       ""},
+      {"filled_full_screen",
+       {"--scale=fill", "--fullscreen"},
+       nullptr,
+       Aspect::square,
+       PictureFit::smooth,
+       {1600, 1200},
+       ""},
+      {"full_screen_by_the_window_manager",
+       {"--fullscreen"},
+       nullptr,
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1600, 1200},
+       "",
+       true},
+      {"back_from_the_window_managers_full_screen",
+       {"--fullscreen"},
+       [](WindowSession& s) { s.key("F11"); },
+       Aspect::square,
+       PictureFit::whole_scale,
+       {1280, 800},
+       "",
+       true},
   };
+  const bool window_manager_installed = on_path("openbox");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (c.managed && !window_manager_installed) {
+      ADD_FAILURE() << "needs openbox (tools/install-dependencies installs it)";
+      continue;
+    }
     WindowSession session;
     ASSERT_TRUE(session.display_started());
+    if (c.managed) {
+      ASSERT_TRUE(session.start_window_manager());
+    }
     const std::string shot_path = session.folder.path("screen.png");
     std::vector<std::string> arguments = c.arguments;
     arguments.insert(arguments.end(), {"--colours=8", "--clock=12:00:00.50",
                                        "--screenshot=" + shot_path, "@3", "hello"});
     session.start(arguments, Handle::null_device);
     ASSERT_NE(session.window(), "") << "no window appeared";
-    if (c.resized.width > 0) {
+    if (c.act) {
       session.settled_picture();
-      session.resize(c.resized.width, c.resized.height);
+      c.act(session);
     }
     const Picture shown = session.settled_picture();
     session.key("x");
     const ProgramRun run = session.finish();
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    if (*c.warning) {
+      EXPECT_TRUE(run.standard_error.starts_with(c.warning)) << run.standard_error;
+    }
 
     const Picture screen = read_png(shot_path);
     ASSERT_EQ(screen.width, FRAME_WIDTH);
@@ -303,7 +388,7 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
     Frame frame;
     frame.pixels = screen.pixels;
     std::vector<std::uint32_t> expected(shown.pixels.size(), 0);
-    paint_picture(frame, PictureMap(c.aspect, c.window, true), {0, 0, FRAME_WIDTH, FRAME_HEIGHT},
+    paint_picture(frame, PictureMap(c.aspect, c.window, c.fit), {0, 0, FRAME_WIDTH, FRAME_HEIGHT},
                   expected.data(), c.window.width * 4);
     int differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) differing += shown.pixels[i] != expected[i];
@@ -358,19 +443,62 @@ TEST_F(RealWindow, TheBellWithoutASoundDeviceIsHarmless) {
 
 #endif  // VELUMO_TEST_X11
 
-TEST(WindowDisplay, WithoutAGraphicalDisplayAWindowIsAUsageErrorAndAutoShowsNothing) {
-  RunOptions options;
-  options.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
-  const ProgramRun window = run_velumo({"--display=window", "hello"}, options);
-  EXPECT_EQ(window.exit_code, 2);
-  EXPECT_EQ(std::count(window.standard_error.begin(), window.standard_error.end(), '\n'), 1)
-      << window.standard_error;
-  EXPECT_NE(window.standard_error.find("DISPLAY"), std::string::npos) << window.standard_error;
+// No server answers at this display number: none of the tests' own servers ever takes it.
+constexpr char GONE_DISPLAY[] = ":59999";
 
-  options.input = "q";
-  const ProgramRun automatic = run_velumo({"--clock=12:00:00.50", "hello"}, options);
-  EXPECT_EQ(automatic.exit_code, 0) << automatic.standard_error;
-  EXPECT_EQ(automatic.standard_error, "");
+// Without a display that shows what is drawn a window is a usage error that names the display,
+// and auto, with standard output no terminal, is one too unless --duration ends the run: SDL's
+// drivers that draw into memory are never taken for a display, unless named for a window.
+TEST(WindowDisplay, WithoutADisplayThatAnswersAWindowIsRefusedAndAutoNeverRunsUnseen) {
+  using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+  struct Case {
+    const char* name;
+    Environment environment;
+    std::vector<std::string> arguments;
+    int exit_code;
+    const char* named;  // in the error line
+  };
+  const Environment none_set{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+  const Environment gone{{"DISPLAY", GONE_DISPLAY}, {"WAYLAND_DISPLAY", std::nullopt}};
+  Environment gone_with_dummy = gone;
+  gone_with_dummy.emplace_back("SDL_VIDEODRIVER", "dummy");
+  Environment gone_with_offscreen = gone;
+  gone_with_offscreen.emplace_back("SDL_VIDEODRIVER", "offscreen");
+  // Drawn by the processor as on a server without graphics hardware: a GL renderer in memory
+  // would load a GL driver of its own for nothing.
+  gone_with_offscreen.emplace_back("SDL_RENDER_DRIVER", "software");
+  const Case cases[] = {
+      {"window_none_set", none_set, {"--display=window"}, 2, "DISPLAY"},
+      {"window_gone", gone, {"--display=window"}, 2, "DISPLAY=\":59999\""},
+      {"auto_none_set", none_set, {}, 2, "--display=none"},
+      {"auto_gone", gone, {}, 2, "DISPLAY=\":59999\""},
+      {"auto_gone_with_outputs_but_no_end", gone, {"--dump-state=/dev/null"}, 2, "--duration"},
+      {"auto_gone_with_a_driver_that_shows_nothing", gone_with_dummy, {}, 2, "dummy"},
+      {"auto_gone_ends_by_time", gone, {"--duration=5"}, 0, ""},
+      {"window_in_memory_as_asked",
+       gone_with_offscreen,
+       {"--display=window", "--duration=1"},
+       0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options;
+    options.environment = c.environment;
+    options.input = "x";  // keys from a pipe: no end of their own, the pipe may stay open
+    options.time_limit_seconds = 30;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--clock=12:00:00.50", "@3", "hello"});
+    const ProgramRun run = run_velumo(arguments, options);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.standard_error;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(run.standard_error, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+        << run.standard_error;
+    EXPECT_NE(run.standard_error.find(c.named), std::string::npos) << run.standard_error;
+  }
 }
 
 }  // namespace

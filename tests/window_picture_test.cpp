@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/window/frame_changes.hpp"
@@ -42,7 +43,7 @@ std::vector<std::uint32_t> four_to_three(const Frame& frame, int scale) {
   const PixelSize output{size.width * scale, size.height * scale};
   std::vector<std::uint32_t> out(static_cast<std::size_t>(output.width) * output.height,
                                  0xDEADBEEF);
-  const PictureMap map(Aspect::four_to_three, output, true);
+  const PictureMap map(Aspect::four_to_three, output, PictureFit::whole_scale);
   paint_picture(frame, map, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, out.data(), output.width * 4);
   return out;
 }
@@ -144,26 +145,35 @@ Output painted_whole(const Frame& frame, const PictureMap& map) {
 struct ShownWindow {
   const char* name;
   Aspect aspect;
-  bool own;  // the program's own window (whole scales), or one handed over (fitted)
+  // The program's own window (whole scales or, filled, smooth), or one handed over (stretched).
+  PictureFit fit;
   PixelSize size;
 };
 
+constexpr PictureFit OWN = PictureFit::whole_scale;
+constexpr PictureFit HANDED_OVER = PictureFit::stretched;
+constexpr PictureFit FILLED = PictureFit::smooth;
+
 const ShownWindow SHOWN_WINDOWS[] = {
-    {"own_scale_1", Aspect::square, true, {640, 400}},
-    {"own_scale_2_with_bars", Aspect::square, true, {1300, 850}},
-    {"own_smaller_than_the_plane", Aspect::square, true, {600, 380}},
-    {"own_four_to_three_scale_2", Aspect::four_to_three, true, {1920, 1080}},
-    {"own_four_to_three_scale_1_with_bars", Aspect::four_to_three, true, {1111, 777}},
-    {"handed_over_whole_scale", Aspect::square, false, {1280, 880}},
-    {"handed_over_its_own_shape", Aspect::square, false, {1000, 625}},
-    {"handed_over_scale_1_5", Aspect::square, false, {1000, 600}},
-    {"handed_over_root_scale_2_5", Aspect::square, false, {1600, 1200}},
-    {"handed_over_full_hd", Aspect::square, false, {1920, 1080}},
-    {"handed_over_a_line_short", Aspect::square, false, {804, 493}},
-    {"handed_over_preview", Aspect::square, false, {300, 200}},
-    {"handed_over_four_to_three_full_hd", Aspect::four_to_three, false, {1920, 1080}},
-    {"handed_over_four_to_three_narrow", Aspect::four_to_three, false, {1279, 1000}},
-    {"handed_over_four_to_three_preview", Aspect::four_to_three, false, {320, 180}},
+    {"own_scale_1", Aspect::square, OWN, {640, 400}},
+    {"own_scale_2_with_bars", Aspect::square, OWN, {1300, 850}},
+    {"own_smaller_than_the_plane", Aspect::square, OWN, {600, 380}},
+    {"own_four_to_three_scale_2", Aspect::four_to_three, OWN, {1920, 1080}},
+    {"own_four_to_three_scale_1_with_bars", Aspect::four_to_three, OWN, {1111, 777}},
+    {"handed_over_whole_scale", Aspect::square, HANDED_OVER, {1280, 880}},
+    {"handed_over_its_own_shape", Aspect::square, HANDED_OVER, {1000, 625}},
+    {"handed_over_scale_1_5", Aspect::square, HANDED_OVER, {1000, 600}},
+    {"handed_over_root_scale_2_5", Aspect::square, HANDED_OVER, {1600, 1200}},
+    {"handed_over_full_hd", Aspect::square, HANDED_OVER, {1920, 1080}},
+    {"handed_over_a_line_short", Aspect::square, HANDED_OVER, {804, 493}},
+    {"handed_over_preview", Aspect::square, HANDED_OVER, {300, 200}},
+    {"handed_over_four_to_three_full_hd", Aspect::four_to_three, HANDED_OVER, {1920, 1080}},
+    {"handed_over_four_to_three_narrow", Aspect::four_to_three, HANDED_OVER, {1279, 1000}},
+    {"handed_over_four_to_three_preview", Aspect::four_to_three, HANDED_OVER, {320, 180}},
+    {"filled_full_hd", Aspect::square, FILLED, {1920, 1080}},
+    {"filled_whole_scale", Aspect::square, FILLED, {1280, 800}},
+    {"filled_four_to_three_full_hd", Aspect::four_to_three, FILLED, {1920, 1080}},
+    {"filled_smaller_than_the_plane", Aspect::four_to_three, FILLED, {500, 300}},
 };
 
 // The processor draws each window exactly as SDL's software renderer did when it was given the
@@ -171,11 +181,13 @@ const ShownWindow SHOWN_WINDOWS[] = {
 TEST(WindowPicture, ThePictureStandsWhereSdlsRendererPutIt) {
   const Frame frame = random_frame(7);
   for (const ShownWindow& w : SHOWN_WINDOWS) {
+    if (w.fit == FILLED) continue;  // the graphics hardware's smooth step, not SDL's own
     SCOPED_TRACE(w.name);
     const PixelSize picture = picture_size(w.aspect);
     const int scale = fitting_scale(picture, w.size);
     const PixelSize made{picture.width * scale, picture.height * scale};
-    const Output whole_scale = painted_whole(frame, PictureMap(w.aspect, made, true));
+    const Output whole_scale =
+        painted_whole(frame, PictureMap(w.aspect, made, PictureFit::whole_scale));
 
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, w.size.width, w.size.height, 32, SDL_PIXELFORMAT_RGB888);
@@ -183,7 +195,7 @@ TEST(WindowPicture, ThePictureStandsWhereSdlsRendererPutIt) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(renderer, nullptr) << SDL_GetError();
     SDL_RenderSetLogicalSize(renderer, picture.width, picture.height);
-    SDL_RenderSetIntegerScale(renderer, w.own ? SDL_TRUE : SDL_FALSE);
+    SDL_RenderSetIntegerScale(renderer, w.fit == OWN ? SDL_TRUE : SDL_FALSE);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
                                              SDL_TEXTUREACCESS_STATIC, made.width, made.height);
     ASSERT_NE(texture, nullptr) << SDL_GetError();
@@ -204,13 +216,66 @@ TEST(WindowPicture, ThePictureStandsWhereSdlsRendererPutIt) {
     SDL_FreeSurface(surface);
     for (std::uint32_t& pixel : expected.pixels) pixel &= 0xFFFFFF;
 
-    const Output shown = painted_whole(frame, PictureMap(w.aspect, w.size, w.own));
+    const Output shown = painted_whole(frame, PictureMap(w.aspect, w.size, w.fit));
     int differing = 0;
     for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
       differing += shown.pixels[i] != expected.pixels[i];
     }
     EXPECT_EQ(differing, 0);
   }
+}
+
+// What the graphics hardware gives for a filled picture: the plane enlarged by whole pixels to at
+// least the shown size, then one bilinear sample at the centre of each shown pixel, both ways.
+TEST(WindowPicture, FillIsThePrescaleAndOneSmoothStepBothWays) {
+  const Frame frame = random_frame(11);
+  const auto channel = [](std::uint32_t pixel, int shift) { return double(pixel >> shift & 0xFF); };
+  for (const ShownWindow& w : SHOWN_WINDOWS) {
+    if (w.fit != FILLED) continue;
+    SCOPED_TRACE(w.name);
+    const PictureMap map(w.aspect, w.size, FILLED);
+    const Output out = painted_whole(frame, map);
+    const PixelRect placed = fitted_placement(picture_size(w.aspect), w.size);
+    const int factor = std::max({1, (placed.width + 639) / 640, (placed.height + 399) / 400});
+    // Where the centre of shown pixel `at` samples the prescaled side: two plane pixels, and the
+    // weight of the second (none when both prescaled pixels belong to one plane pixel).
+    const auto sample = [factor](int at, int shown, int plane) {
+      const int lines = plane * factor;
+      const double position = std::clamp((at + 0.5) * lines / shown - 0.5, 0.0, lines - 1.0);
+      const int upper = static_cast<int>(position);
+      const int lower = std::min(upper + 1, lines - 1);
+      const double weight = upper / factor == lower / factor ? 0 : position - upper;
+      return std::tuple{upper / factor, lower / factor, weight};
+    };
+    double worst = 0;
+    for (int y = 0; y < w.size.height; ++y) {
+      for (int x = 0; x < w.size.width; ++x) {
+        const std::uint32_t got = out.pixels[static_cast<std::size_t>(y) * w.size.width + x];
+        if (x < placed.x || x >= placed.x + placed.width || y < placed.y ||
+            y >= placed.y + placed.height) {
+          ASSERT_EQ(got, 0u) << "bar at " << x << "," << y;
+          continue;
+        }
+        const auto [top, bottom, down] = sample(y - placed.y, placed.height, FRAME_HEIGHT);
+        const auto [left, right, across] = sample(x - placed.x, placed.width, FRAME_WIDTH);
+        for (const int shift : {0, 8, 16}) {
+          const auto at = [&](int column, int row) {
+            return channel(frame.pixels[static_cast<std::size_t>(row) * FRAME_WIDTH + column],
+                           shift);
+          };
+          const double upper = at(left, top) * (1 - across) + at(right, top) * across;
+          const double lower = at(left, bottom) * (1 - across) + at(right, bottom) * across;
+          worst =
+              std::max(worst, std::abs(channel(got, shift) - (upper * (1 - down) + lower * down)));
+        }
+      }
+    }
+    EXPECT_LE(worst, 4);  // 256ths for weights, and each of the two steps rounds down
+  }
+  // At a whole scale the filled picture is the crisp one.
+  const PixelSize whole{1280, 800};
+  EXPECT_TRUE(painted_whole(frame, PictureMap(Aspect::square, whole, FILLED)).pixels ==
+              painted_whole(frame, PictureMap(Aspect::square, whole, OWN)).pixels);
 }
 
 TEST(WindowPicture, ChangesAreFoundAsFewBlocksAroundWhatChanged) {
@@ -272,7 +337,7 @@ TEST(WindowPicture, DrawingTheChangesGivesTheWholeNewPicture) {
   const Frame before = random_frame(5);
   std::vector<PixelRect> found;
   for (const ShownWindow& w : SHOWN_WINDOWS) {
-    const PictureMap map(w.aspect, w.size, w.own);
+    const PictureMap map(w.aspect, w.size, w.fit);
     for (const Change& change : changes) {
       SCOPED_TRACE(std::string(w.name) + " " + change.name);
       Frame after = before;

@@ -220,8 +220,13 @@ Complaint apply_duration(Options& options, std::string_view value) {
 }
 
 Complaint apply_scale(Options& options, std::string_view value) {
+  options.scale_fill = value == "fill";
+  if (options.scale_fill) {
+    options.scale.reset();
+    return std::nullopt;
+  }
   const std::optional<int> scale = whole_number_in(value, SCALE_MIN, SCALE_MAX);
-  if (!scale) return shown(value) + " is not a whole number from 1 to 16";
+  if (!scale) return shown(value) + " is not a whole number from 1 to 16, or fill";
   options.scale = *scale;
   return std::nullopt;
 }
@@ -286,7 +291,8 @@ constexpr std::array<OptionRule, 21> RULES{{
      "frames a second of timeline time recorded (default 30)", apply_record_fps},
     {"stats", "", "", "at the end, print counts and rates to standard error",
      switch_on<&Options::stats>},
-    {"scale", "N", "a whole number from 1 to 16", "window zoom, 1 to 16", apply_scale},
+    {"scale", "N|fill", "a whole number from 1 to 16, or fill",
+     "window zoom, 1 to 16, or fill: the largest that fits", apply_scale},
     {"fullscreen", "", "", "start full-screen (Alt+Enter or F11 toggles)",
      switch_on<&Options::fullscreen>},
     {"aspect", "square|4:3", "square or 4:3", "pixel shape: square (default) or 4:3 (old monitors)",

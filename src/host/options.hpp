@@ -51,6 +51,7 @@ struct Options {
   int record_fps = 30;                     // RECORD_FPS_MIN..RECORD_FPS_MAX
   bool stats = false;
   std::optional<int> scale;  // absent: the window frontend chooses
+  bool scale_fill = false;   // the largest picture that fits, at any size
   bool fullscreen = false;
   Aspect aspect = Aspect::square;
   std::string font_file;  // empty: the built-in glyphs

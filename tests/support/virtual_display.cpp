@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #if VELUMO_TEST_X11
 #include <X11/Xlib.h>
@@ -52,14 +54,74 @@ VirtualDisplay::VirtualDisplay() {
   if (number.find('\n') != std::string::npos) name_ = ":" + number.substr(0, number.find('\n'));
 }
 
-void VirtualDisplay::stop() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(50'000);
-  if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+bool VirtualDisplay::start_window_manager() {
+#if VELUMO_TEST_X11
+  if (name_.empty()) return false;
+  // Made before the fork: the child of a process with threads only execs.
+  const std::string display = "DISPLAY=" + name_;
+  std::vector<char*> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    if (!std::string_view(*entry).starts_with("DISPLAY=")) environment.push_back(*entry);
   }
+  environment.push_back(const_cast<char*>(display.c_str()));
+  environment.push_back(nullptr);
+  window_manager_pid_ = fork();
+  if (window_manager_pid_ == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, STDIN_FILENO);
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(null_fd, STDERR_FILENO);
+    execvpe("openbox", std::array<char*, 2>{const_cast<char*>("openbox"), nullptr}.data(),
+            environment.data());
+    _exit(127);
+  }
+  if (window_manager_pid_ < 0) return false;
+  // A manager at work names a window of its own on the root window.
+  Display* x = XOpenDisplay(name_.c_str());
+  if (!x) return false;
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
+  bool running = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(START_SECONDS);
+  while (!running && std::chrono::steady_clock::now() < deadline) {
+    if (waitpid(window_manager_pid_, nullptr, WNOHANG) != 0) {
+      window_manager_pid_ = -1;  // it has ended, and is no more to be waited for
+      break;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format,
+                       &count, &after, &data);
+    running = data != nullptr && count == 1;
+    if (data) XFree(data);
+    if (!running) usleep(50'000);
+  }
+  XCloseDisplay(x);
+  return running;
+#else
+  return false;
+#endif
+}
+
+namespace {
+
+// Asked to end, then made to when it has not within five seconds.
+void end_process(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 100 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) usleep(50'000);
+  if (waitpid(pid, nullptr, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+}
+
+}  // namespace
+
+void VirtualDisplay::stop() {
+  if (window_manager_pid_ > 0) end_process(window_manager_pid_);
+  window_manager_pid_ = -1;
+  if (pid_ > 0) end_process(pid_);
   pid_ = -1;
 }
 

@@ -21,10 +21,15 @@ class VirtualDisplay {
   // ":N", or empty when the server did not start.
   const std::string& name() const { return name_; }
 
+  // Starts a window manager (openbox) on it and waits until it manages windows; false when none
+  // could be had. It ends with the server.
+  bool start_window_manager();
+
   void stop();
 
  private:
   pid_t pid_ = -1;
+  pid_t window_manager_pid_ = -1;
   std::string name_;
 };
 

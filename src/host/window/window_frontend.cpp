@@ -18,6 +18,7 @@
 #include "host/window/window_bell.hpp"
 #include "host/window/window_keys.hpp"
 #include "host/window/window_layout.hpp"
+#include "host/window/window_manager.hpp"
 
 namespace velumo {
 
@@ -33,6 +34,34 @@ bool display_named() {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x11 && *x11) || (wayland && *wayland);
+}
+
+// SDL's video drivers that show nothing: it falls back to the first when no display answers.
+bool shows_nothing(const char* driver) {
+  if (!driver) return false;
+  for (const char* invisible : {"offscreen", "dummy", "evdev"}) {
+    if (std::strcmp(driver, invisible) == 0) return true;
+  }
+  return false;
+}
+
+// The video driver the user named in SDL_VIDEODRIVER, or nullptr.
+const char* driver_asked_for() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver && *driver ? driver : nullptr;
+}
+
+// The display the window would open on, as an error line names it.
+std::string display_description() {
+  std::string named;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const char* value = std::getenv(variable);
+    if (!value || !*value) continue;
+    if (!named.empty()) named += " or ";
+    named += std::string(variable) + "=\"" + file_name_for_message(value) + "\"";
+  }
+  return named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
+                       : "no graphical display answers at " + named;
 }
 
 // Settings that must be made before the video system starts.
@@ -51,11 +80,38 @@ void prepare_video() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-bool start_video(std::string& error) {
+// The video system on a display that shows what is drawn. When no display answers, SDL goes on
+// to a driver that draws into memory: a run that nobody sees. That driver is taken only when
+// `invisible_allowed` and the user named it in SDL_VIDEODRIVER.
+bool start_video(bool invisible_allowed, std::string& error) {
+  const char* asked = driver_asked_for();
+  const bool asked_invisible = invisible_allowed && shows_nothing(asked);
+  if (!asked_invisible && !display_named()) {
+    error = display_description();
+    return false;
+  }
   prepare_video();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-  error = std::string("cannot open the graphical display: ") + SDL_GetError();
-  return false;
+  if (!asked) {
+    // Only the displays named are tried: a probe of any other prints complaints of its own, and
+    // the last one SDL tries draws into memory.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* x11 = std::getenv("DISPLAY");
+    std::string drivers = x11 && *x11 ? "x11" : "";
+    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = display_description();  // SDL itself says only that the driver is not available
+    return false;
+  }
+  if (shows_nothing(SDL_GetCurrentVideoDriver()) && !asked_invisible) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    error = asked ? "SDL_VIDEODRIVER=\"" + file_name_for_message(asked) +
+                        "\" shows nothing (taken only with --display=window)"
+                  : display_description();
+    return false;
+  }
+  return true;
 }
 
 // A GL that the processor draws (a machine or a virtual display without graphics hardware):
@@ -78,12 +134,14 @@ bool draws_on_processor(SDL_Renderer* renderer) {
 
 class WindowFrontend final : public Frontend {
  public:
-  WindowFrontend(const Options& options, const Font& font, unsigned long adopted)
+  WindowFrontend(const Options& options, const Font& font, unsigned long adopted, bool black_at_end)
       : font_(font),
         adopted_(adopted),
+        black_at_end_(black_at_end),
         aspect_(options.aspect),
         picture_(picture_size(options.aspect)),
         scale_(options.scale),
+        fill_(options.scale_fill),
         fullscreen_(adopted == 0 && options.fullscreen) {}
 
   ~WindowFrontend() override {
@@ -109,6 +167,7 @@ class WindowFrontend final : public Frontend {
     if (!closed_ && !display_lost_) SDL_WaitEventTimeout(nullptr, timeout_ms);
   }
   bool closed() const override { return closed_; }
+  void finish(const Screen&) override;
   void ring_bell() override {
     if (!closed_) bell_->ring();
   }
@@ -124,15 +183,28 @@ class WindowFrontend final : public Frontend {
   void draw_on_processor();
   void handle(const SDL_Event& event, KeyBuffer& buffer);
   void run(WindowCommand command);
+  PixelSize window_size(PixelSize usable);
+  void set_fullscreen(bool on);
+  PictureFit fit() const {
+    if (adopted_ != 0) return PictureFit::stretched;
+    return fill_ ? PictureFit::smooth : PictureFit::whole_scale;
+  }
 
   const Font& font_;
   // The X window handed over, 0 when the window is the program's own. Its keys and mouse belong
   // to whoever handed it over (a screensaver ends the run by SIGTERM), and its size is theirs.
   const unsigned long adopted_;
+  // The root window is the desktop's background: the last frame is not left on it.
+  const bool black_at_end_;
   const Aspect aspect_;
   const PixelSize picture_;
   const std::optional<int> scale_;
+  const bool fill_;
   bool fullscreen_;
+  // Where there is no window manager to make the window full screen, it is made the screen's
+  // size itself, without a border, and put back where it was afterwards.
+  bool managed_fullscreen_ = true;
+  SDL_Rect windowed_{};
 
   SDL_Window* window_ = nullptr;
   // With graphics hardware the plane goes to a texture of its own size and the hardware enlarges
@@ -167,27 +239,78 @@ class WindowFrontend final : public Frontend {
   bool display_lost_ = false;
 };
 
-bool WindowFrontend::open(std::string& error) {
-  int scale = 1;
-  if (scale_) {
-    scale = *scale_;
-  } else {
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      scale = default_scale(picture_, {usable.w, usable.h});
-    }
+// The window's size on a desktop whose usable area (without panels and docks) is `usable`, or
+// unknown when that is 0 x 0: the scale asked for, if it fits.
+PixelSize WindowFrontend::window_size(PixelSize usable) {
+  const bool known = usable.width > 0 && usable.height > 0;
+  if (fill_ && known) {
+    const PixelRect fitted = fitted_placement(
+        picture_, {std::max(picture_.width, usable.width - DESKTOP_MARGIN_WIDTH),
+                   std::max(picture_.height, usable.height - DESKTOP_MARGIN_HEIGHT)});
+    return {fitted.width, fitted.height};
   }
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             picture_.width * scale, picture_.height * scale, flags);
+  int scale = known ? default_scale(picture_, usable) : 1;
+  if (scale_ && (!known || *scale_ <= scale)) {
+    scale = *scale_;
+  } else if (scale_) {
+    // Rows off the screen help nobody; the largest scale that fits does what was meant.
+    std::fprintf(stderr, "velumo: --scale=%d does not fit the screen (%dx%d free): scale %d\n",
+                 *scale_, usable.width, usable.height, scale);
+  }
+  return {picture_.width * scale, picture_.height * scale};
+}
+
+bool WindowFrontend::open(std::string& error) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+  const PixelSize size = window_size({usable.w, usable.h});
+  window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE);
   if (!window_) {
     error = std::string("cannot open a window: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, picture_.width, picture_.height);
+  SDL_SetWindowMinimumSize(window_, std::min(size.width, picture_.width),
+                           std::min(size.height, picture_.height));
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  return finish_opening(error);
+  if (!finish_opening(error)) return false;
+  // Only now: a renderer may have made the window anew, where it first stood.
+  managed_fullscreen_ = window_manager_makes_full_screen(window_);
+  if (fullscreen_ && !display_lost_) set_fullscreen(true);
+  return true;
+}
+
+void WindowFrontend::finish(const Screen&) {
+  // The root window is drawn by the processor, as every window handed over is.
+  if (!black_at_end_ || display_lost_ || !software_ || !fit_window_pixels()) return;
+  SDL_FillRect(window_pixels_, nullptr, SDL_MapRGB(window_pixels_->format, 0, 0, 0));
+  SDL_UpdateWindowSurface(window_);
+}
+
+void WindowFrontend::set_fullscreen(bool on) {
+  fullscreen_ = on;
+  redraw_ = true;
+  if (managed_fullscreen_) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    return;
+  }
+  if (on) {
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &screen) != 0) {
+      return;
+    }
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, screen.x, screen.y);
+    SDL_SetWindowSize(window_, screen.w, screen.h);
+    SDL_RaiseWindow(window_);
+  } else if (windowed_.w > 0) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+  }
 }
 
 bool WindowFrontend::open_adopted(std::string& error) {
@@ -250,7 +373,7 @@ void WindowFrontend::make_renderer() {
   can_prescale_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   // Black bars around a picture at a whole scale, whatever size the window is given.
   SDL_RenderSetLogicalSize(renderer_, picture_.width, picture_.height);
-  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  SDL_RenderSetIntegerScale(renderer_, fill_ ? SDL_FALSE : SDL_TRUE);
 }
 
 // The plane's texture, once; a new texture gets the frame again.
@@ -275,7 +398,7 @@ bool WindowFrontend::fit_window_pixels() {
   // A window handed over can be any size, a settings dialog's small preview among them: there
   // the picture fills it as far as the aspect allows, smaller than the plane if need be. The
   // program's own window shows it at a whole scale.
-  map_.emplace(aspect_, size, adopted_ == 0);
+  map_.emplace(aspect_, size, fit());
   if (staging_) SDL_FreeSurface(staging_);
   staging_ = nullptr;
   if (pixels->format->format != SDL_PIXELFORMAT_RGB888) {
@@ -366,7 +489,9 @@ SDL_Texture* WindowFrontend::prescaled_plane() {
   if (!can_prescale_) return nullptr;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const int factor = nearest_factor(aspect_, {width, height});
+  const PixelRect shown = fitted_placement(picture_, {width, height});
+  const int factor = fill_ ? prescale_factor({shown.width, shown.height})
+                           : nearest_factor(aspect_, {width, height});
   if (!prescaled_ || factor != prescale_) {
     if (prescaled_) SDL_DestroyTexture(prescaled_);
     prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
@@ -386,7 +511,7 @@ SDL_Texture* WindowFrontend::prescaled_plane() {
 
 void WindowFrontend::draw() {
   SDL_Texture* source = plane_texture_;
-  if (aspect_ == Aspect::four_to_three) {
+  if (aspect_ == Aspect::four_to_three || fill_) {
     if (SDL_Texture* prescaled = prescaled_plane()) source = prescaled;
   }
   // Graphics hardware leaves the bars undefined after every present.
@@ -455,9 +580,7 @@ void WindowFrontend::handle(const SDL_Event& event, KeyBuffer& buffer) {
 void WindowFrontend::run(WindowCommand command) {
   switch (command) {
     case WindowCommand::toggle_fullscreen:
-      fullscreen_ = !fullscreen_;
-      SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      redraw_ = true;
+      if (adopted_ == 0) set_fullscreen(!fullscreen_);
       break;
     case WindowCommand::save_screenshot: {
       std::string error;
@@ -478,19 +601,13 @@ bool wants_existing_window(const Options& options) {
   return options.window_id || options.root || (given && *given);
 }
 
-bool graphical_display_available() {
-  if (!display_named()) return false;
-  std::string ignored;
+bool graphical_display_available(std::string& why_not) {
   // Left running: the window that follows starts on it at no further cost.
-  return start_video(ignored);
+  return start_video(false, why_not);
 }
 
 std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
                                                std::string& error) {
-  if (!display_named()) {
-    error = "no graphical display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-    return nullptr;
-  }
   const std::optional<WindowToAdopt> wanted = window_to_adopt(options, error);
   if (!wanted) return nullptr;
   unsigned long adopted = 0;
@@ -498,8 +615,12 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     adopted = existing_x_window(*wanted, error);
     if (adopted == 0) return nullptr;
   }
-  if (!start_video(error)) return nullptr;
-  auto frontend = std::make_unique<WindowFrontend>(options, font, adopted);
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !start_video(true, error)) {
+    error = "cannot open a window: " + error;
+    return nullptr;
+  }
+  auto frontend = std::make_unique<WindowFrontend>(options, font, adopted,
+                                                   wanted->kind == WindowToAdopt::Kind::root);
   if (!(adopted != 0 ? frontend->open_adopted(error) : frontend->open(error))) return nullptr;
   return frontend;
 }

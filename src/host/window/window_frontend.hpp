@@ -10,9 +10,10 @@
 
 namespace velumo {
 
-// True when a desktop is there to open a window on: DISPLAY or WAYLAND_DISPLAY is set and its
-// video system can be started.
-bool graphical_display_available();
+// True when a desktop is there to open a window on: DISPLAY or WAYLAND_DISPLAY names a display
+// that answers, with a video driver that shows what is drawn (never one that draws into memory,
+// even when SDL_VIDEODRIVER names it). Otherwise `why_not` says which display did not answer.
+bool graphical_display_available(std::string& why_not);
 
 // True when the command line or a screensaver's environment names an existing X window to draw
 // in; the window display is then the one wanted.

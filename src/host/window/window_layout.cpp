@@ -46,17 +46,19 @@ void widen(const std::uint32_t* source, int count, int factor, std::uint32_t* ou
   }
 }
 
-// Columns `first` to `last` of two rows mixed, `weight` 256ths of the second: red and blue, then
-// green, each in one step.
+// Two pixels mixed, `weight` 256ths of the second: red and blue, then green, each in one step.
+std::uint32_t mix_pixels(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t rb =
+      ((a & 0xFF00FFu) * (256 - weight) + (b & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
+  const std::uint32_t g =
+      ((a & 0x00FF00u) * (256 - weight) + (b & 0x00FF00u) * weight) >> 8 & 0x00FF00u;
+  return rb | g;
+}
+
+// Columns `first` to `last` of two rows mixed, `weight` 256ths of the second.
 void mix_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight, int first,
               int last, std::uint32_t* out) {
-  for (int x = first; x <= last; ++x) {
-    const std::uint32_t rb =
-        ((a[x] & 0xFF00FFu) * (256 - weight) + (b[x] & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
-    const std::uint32_t g =
-        ((a[x] & 0x00FF00u) * (256 - weight) + (b[x] & 0x00FF00u) * weight) >> 8 & 0x00FF00u;
-    out[x] = rb | g;
-  }
+  for (int x = first; x <= last; ++x) out[x] = mix_pixels(a[x], b[x], weight);
 }
 
 }  // namespace
@@ -94,30 +96,33 @@ PixelRect fitted_placement(PixelSize picture, PixelSize output) {
   return {space.x, space.y, static_cast<int>(width * scale), static_cast<int>(height * scale)};
 }
 
-LineSource four_to_three_line(int line, int scale) {
-  const int height = picture_size(Aspect::four_to_three).height * scale;
-  const int factor = prescale_factor(height);
-  const int prescaled_lines = FRAME_HEIGHT * factor;
-  // Where the centre of this line falls among the prescaled lines, in 1/256 steps.
-  const std::int64_t position =
-      ((2 * line + 1) * std::int64_t{prescaled_lines} * 256) / (2 * height) - 128;
-  const std::int64_t clamped = std::clamp<std::int64_t>(position, 0, (prescaled_lines - 1) * 256);
+LineSource smooth_sample(int at, int shown, int plane, int factor) {
+  const int prescaled = plane * factor;
+  // Where the centre of this pixel falls among the prescaled pixels, in 1/256 steps.
+  const std::int64_t position = ((2 * at + 1) * std::int64_t{prescaled} * 256) / (2 * shown) - 128;
+  const std::int64_t clamped = std::clamp<std::int64_t>(position, 0, (prescaled - 1) * 256);
   const int upper = static_cast<int>(clamped / 256);
-  const int lower = std::min(upper + 1, prescaled_lines - 1);
+  const int lower = std::min(upper + 1, prescaled - 1);
   const auto weight = static_cast<std::uint32_t>(clamped % 256);
-  // Two prescaled lines of the same plane row are that row, whatever their weights.
   if (upper / factor == lower / factor || weight == 0) {
     return {upper / factor, upper / factor, 0};
   }
   return {upper / factor, lower / factor, weight};
 }
 
-PictureMap::PictureMap(Aspect aspect, PixelSize output, bool whole_scale) : output_(output) {
+LineSource four_to_three_line(int line, int scale) {
+  const int height = picture_size(Aspect::four_to_three).height * scale;
+  return smooth_sample(line, height, FRAME_HEIGHT, prescale_factor(height));
+}
+
+PictureMap::PictureMap(Aspect aspect, PixelSize output, PictureFit fit) : output_(output) {
   const PixelSize picture = picture_size(aspect);
   const int scale = fitting_scale(picture, output);
   const PixelSize made{picture.width * scale, picture.height * scale};
-  placement_ =
-      whole_scale ? whole_scale_placement(picture, output) : fitted_placement(picture, output);
+  placement_ = fit == PictureFit::whole_scale ? whole_scale_placement(picture, output)
+                                              : fitted_placement(picture, output);
+  const bool smooth = fit == PictureFit::smooth;
+  const int factor = prescale_factor({placement_.width, placement_.height});
   const int left = std::max(0, placement_.x);
   const int top = std::max(0, placement_.y);
   const int right = std::min(output.width, placement_.x + placement_.width);
@@ -134,24 +139,34 @@ PictureMap::PictureMap(Aspect aspect, PixelSize output, bool whole_scale) : outp
   };
   column_spans_.assign(FRAME_WIDTH, Span{});
   columns_.resize(static_cast<std::size_t>(visible_.width));
+  bool columns_mix = false;
+  std::vector<LineSource> mixed(static_cast<std::size_t>(visible_.width));
   for (int i = 0; i < visible_.width; ++i) {
     const int x = visible_.x + i;
-    const int column = stretched(x - placement_.x, made.width, placement_.width) / scale;
-    columns_[i] = column;
-    note(column_spans_[column], x);
+    if (smooth) {
+      mixed[i] = smooth_sample(x - placement_.x, placement_.width, FRAME_WIDTH, factor);
+      columns_mix = columns_mix || mixed[i].weight != 0;
+      note(column_spans_[mixed[i].lower], x);
+    } else {
+      mixed[i].upper = stretched(x - placement_.x, made.width, placement_.width) / scale;
+    }
+    columns_[i] = mixed[i].upper;
+    note(column_spans_[columns_[i]], x);
   }
+  if (columns_mix) mixed_columns_ = std::move(mixed);
   // Unstretched, each frame column is `scale` whole output columns (a picture wider than the
   // output, cut at its left edge, is at scale 1).
-  if (placement_.width == made.width) column_factor_ = scale;
+  if (!smooth && placement_.width == made.width) column_factor_ = scale;
 
   row_spans_.assign(FRAME_HEIGHT, Span{});
   lines_.resize(static_cast<std::size_t>(visible_.height));
   for (int i = 0; i < visible_.height; ++i) {
     const int y = visible_.y + i;
     const int line = stretched(y - placement_.y, made.height, placement_.height);
-    const LineSource source = aspect == Aspect::four_to_three
-                                  ? four_to_three_line(line, scale)
-                                  : LineSource{line / scale, line / scale, 0};
+    const LineSource source =
+        smooth ? smooth_sample(y - placement_.y, placement_.height, FRAME_HEIGHT, factor)
+        : aspect == Aspect::four_to_three ? four_to_three_line(line, scale)
+                                          : LineSource{line / scale, line / scale, 0};
     lines_[i] = source;
     note(row_spans_[source.upper], y);
     note(row_spans_[source.lower], y);
@@ -189,8 +204,11 @@ PixelRect paint_picture(const Frame& frame, const PictureMap& map, PixelRect fra
   if (shown.empty()) return shown;
   auto* const base = static_cast<unsigned char*>(pixels);
   const int* const columns = map.columns_.data() + (shown.x - map.visible_.x);
+  const LineSource* const mixed_columns =
+      map.mixed_columns_.empty() ? nullptr : map.mixed_columns_.data() + (shown.x - map.visible_.x);
   const int first_column = columns[0];
-  const int last_column = columns[shown.width - 1];
+  const int last_column =
+      mixed_columns ? mixed_columns[shown.width - 1].lower : columns[shown.width - 1];
   const std::size_t row_bytes = sizeof(std::uint32_t) * static_cast<std::size_t>(shown.width);
   std::array<std::uint32_t, FRAME_WIDTH> mixed;
   const LineSource* previous = nullptr;
@@ -210,7 +228,12 @@ PixelRect paint_picture(const Frame& frame, const PictureMap& map, PixelRect fra
                line.weight, first_column, last_column, mixed.data());
       source = mixed.data();
     }
-    if (map.column_factor_ > 0) {
+    if (mixed_columns) {
+      for (int i = 0; i < shown.width; ++i) {
+        const LineSource& column = mixed_columns[i];
+        out[i] = mix_pixels(source[column.upper], source[column.lower], column.weight);
+      }
+    } else if (map.column_factor_ > 0) {
       widen(source + first_column, last_column - first_column + 1, map.column_factor_, out);
     } else {
       for (int i = 0; i < shown.width; ++i) out[i] = source[columns[i]];

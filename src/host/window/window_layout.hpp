@@ -59,6 +59,13 @@ constexpr int prescale_factor(int shown_height) {
   return std::max(1, (shown_height + FRAME_HEIGHT - 1) / FRAME_HEIGHT);
 }
 
+// The same for a picture shown at any size: enlarged by whole pixels to at least its size both
+// ways, so that the one smooth step is down in both.
+constexpr int prescale_factor(PixelSize shown) {
+  return std::max({1, (shown.width + FRAME_WIDTH - 1) / FRAME_WIDTH,
+                   (shown.height + FRAME_HEIGHT - 1) / FRAME_HEIGHT});
+}
+
 // How many pixels wide and high a plane pixel becomes by nearest sampling in an output of the
 // given size: the whole scale itself for square pixels; for 4:3 the prescale, before the smooth
 // step down.
@@ -67,6 +74,12 @@ constexpr int nearest_factor(Aspect aspect, PixelSize output) {
   const int scale = fitting_scale(picture, output);
   return aspect == Aspect::four_to_three ? prescale_factor(picture.height * scale) : scale;
 }
+
+// How the picture fills an output: at the whole scale that fits (the program's own window); as
+// large as the aspect allows by nearest sampling of the whole-scale picture (a window handed
+// over, as SDL's renderer stretched it); or as large as the aspect allows by the prescale and one
+// smooth step down, both ways (--scale=fill).
+enum class PictureFit : std::uint8_t { whole_scale, stretched, smooth };
 
 // The program's own window: the picture at its fitting whole scale, centred, with black bars;
 // an output smaller than the picture shows its middle.
@@ -85,17 +98,23 @@ struct LineSource {
   friend bool operator==(const LineSource&, const LineSource&) = default;
 };
 
+// Pixel `at` of `shown` pixels along one side of a picture whose `plane` plane pixels were first
+// enlarged `factor` times by whole pixels, as one smooth step down gives it: the weights that
+// sampling the prescaled plane between its pixel centres gives. Two prescaled pixels of one plane
+// pixel are that pixel, so a whole scale stays crisp.
+LineSource smooth_sample(int at, int shown, int plane, int factor);
+
 // Line `line` of the 4:3 picture at a whole scale (480 `scale` lines), as the prescale and the
-// one smooth step down give it: the weights that sampling the prescaled plane between its line
-// centres gives.
+// one smooth step down give it.
 LineSource four_to_three_line(int line, int scale);
 
 // Which frame pixels each pixel of an output shows. The picture is made at its fitting whole
-// scale (for 4:3 with its mixed lines); a fitted placement of another size then takes the nearest
-// of those pixels, as a texture stretched with nearest sampling would.
+// scale (for 4:3 with its mixed lines); a stretched placement of another size then takes the
+// nearest of those pixels, as a texture stretched with nearest sampling would. A smooth one mixes
+// neighbouring rows and columns of the plane.
 class PictureMap {
  public:
-  PictureMap(Aspect aspect, PixelSize output, bool whole_scale);
+  PictureMap(Aspect aspect, PixelSize output, PictureFit fit);
 
   PixelSize output() const { return output_; }
 
@@ -112,8 +131,10 @@ class PictureMap {
 
   PixelSize output_;
   PixelRect placement_;
-  PixelRect visible_;               // the placement within the output
-  std::vector<int> columns_;        // the frame column of each visible output column
+  PixelRect visible_;         // the placement within the output
+  std::vector<int> columns_;  // the frame column of each visible output column
+  // The two frame columns each visible output column mixes, when any output column mixes two.
+  std::vector<LineSource> mixed_columns_;
   std::vector<LineSource> lines_;   // the frame rows of each visible output line
   std::vector<Span> column_spans_;  // the visible output columns showing each frame column
   std::vector<Span> row_spans_;     // the visible output lines showing each frame row
