@@ -51,11 +51,21 @@ void prepare_video() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
-bool start_video(std::string& error) {
+enum class VideoStart { started, failed, display_lost };
+
+VideoStart start_video(std::string& error) {
   prepare_video();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+  // Before SDL's first call to the display: a display that goes away from here on ends the run in
+  // order, never by Xlib's exit or a crash in a library that goes on without it.
+  guard_display_errors();
+  int result = -1;
+  const bool kept = run_unless_display_lost(
+      nullptr, [](void* out) { *static_cast<int*>(out) = SDL_InitSubSystem(SDL_INIT_VIDEO); },
+      &result);
+  if (!kept) return VideoStart::display_lost;
+  if (result == 0) return VideoStart::started;
   error = std::string("cannot open the graphical display: ") + SDL_GetError();
-  return false;
+  return VideoStart::failed;
 }
 
 // A GL that the processor draws (a machine or a virtual display without graphics hardware):
@@ -100,6 +110,8 @@ class WindowFrontend final : public Frontend {
 
   bool open(std::string& error);
   bool open_adopted(std::string& error);
+  // The display went away while the window was being made: the run ends at its first frame.
+  void lose_display() { display_lost_ = true; }
 
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
@@ -206,9 +218,9 @@ bool WindowFrontend::open_adopted(std::string& error) {
 bool WindowFrontend::finish_opening(std::string& error) {
   // Watched from the moment the window is there: making a renderer can take a second on a slow
   // machine, and a display that goes away meanwhile ends the run in order at its first frame.
-  watch_display_connection(window_, display_lost_);
+  watch_window(window_);
   make_renderer();
-  if (display_lost_) return true;
+  if (display_lost_ || display_lost()) return true;
   if (software_ ? !fit_window_pixels() : !fit_plane_texture()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
@@ -288,6 +300,7 @@ bool WindowFrontend::fit_window_pixels() {
 }
 
 void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
+  if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
   compose_frame(screen, font_, timeline_ns, composed_);
@@ -398,6 +411,7 @@ void WindowFrontend::draw() {
 }
 
 void WindowFrontend::pump(KeyBuffer& buffer) {
+  if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
   const auto now = std::chrono::steady_clock::now();
@@ -482,7 +496,7 @@ bool graphical_display_available() {
   if (!display_named()) return false;
   std::string ignored;
   // Left running: the window that follows starts on it at no further cost.
-  return start_video(ignored);
+  return start_video(ignored) == VideoStart::started;
 }
 
 std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
@@ -498,9 +512,31 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     adopted = existing_x_window(*wanted, error);
     if (adopted == 0) return nullptr;
   }
-  if (!start_video(error)) return nullptr;
+  const VideoStart video = start_video(error);
+  if (video == VideoStart::failed) return nullptr;
   auto frontend = std::make_unique<WindowFrontend>(options, font, adopted);
-  if (!(adopted != 0 ? frontend->open_adopted(error) : frontend->open(error))) return nullptr;
+  if (video == VideoStart::display_lost) {
+    frontend->lose_display();
+    return frontend;
+  }
+  struct Opening {
+    WindowFrontend& frontend;
+    bool adopted;
+    std::string& error;
+    bool opened = false;
+  } opening{*frontend, adopted != 0, error};
+  const bool kept = run_unless_display_lost(
+      nullptr,
+      [](void* context) {
+        auto& o = *static_cast<Opening*>(context);
+        o.opened = o.adopted ? o.frontend.open_adopted(o.error) : o.frontend.open(o.error);
+      },
+      &opening);
+  if (!kept) {
+    frontend->lose_display();
+    return frontend;
+  }
+  if (!opening.opened) return nullptr;
   return frontend;
 }
 
