@@ -22,6 +22,8 @@ class VirtualDisplay {
   const std::string& name() const { return name_; }
 
   void stop();
+  // Ends the server at once, as a crash of it would, with no goodbye to its clients.
+  void kill_now();
 
  private:
   pid_t pid_ = -1;

@@ -221,6 +221,8 @@ bool WindowFrontend::finish_opening(std::string& error) {
   watch_window(window_);
   make_renderer();
   if (display_lost_ || display_lost()) return true;
+  // A GL renderer has SDL make the X window anew, with GL's visual: the new one is watched.
+  watch_window(window_);
   if (software_ ? !fit_window_pixels() : !fit_plane_texture()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
