@@ -92,20 +92,8 @@ void guard_display_errors() {
 #endif
 }
 
-bool run_unless_display_lost(SDL_Window* window, void (*step)(void*), void* context) {
+bool run_unless_display_lost(void (*step)(void*), void* context) {
   if (lost) return false;
-#if VELUMO_WINDOW_X11
-  if (window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-      connection_fd = ConnectionNumber(info.info.x11.display);
-      XSetIOErrorExitHandler(info.info.x11.display, on_connection_lost, nullptr);
-    }
-  }
-#else
-  (void)window;
-#endif
   struct sigaction crash {};
   crash.sa_handler = on_crash_in_step;
   sigemptyset(&crash.sa_mask);

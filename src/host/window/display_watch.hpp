@@ -15,8 +15,8 @@ void guard_display_errors();
 // Runs one step of the window's start-up (starting the video system, making a renderer). When the
 // display goes away during it, the step is left where it stands, and false is returned: the video
 // and GL libraries, going on with the broken connection, may crash on it. Nothing of the display
-// may be called after that. `window`: the window made so far, or nullptr.
-bool run_unless_display_lost(SDL_Window* window, void (*step)(void*), void* context);
+// may be called after that.
+bool run_unless_display_lost(void (*step)(void*), void* context);
 
 // From then on a BadWindow or BadDrawable for `window` (another client destroyed it) counts as
 // the display lost.

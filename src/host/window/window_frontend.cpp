@@ -60,8 +60,7 @@ VideoStart start_video(std::string& error) {
   guard_display_errors();
   int result = -1;
   const bool kept = run_unless_display_lost(
-      nullptr, [](void* out) { *static_cast<int*>(out) = SDL_InitSubSystem(SDL_INIT_VIDEO); },
-      &result);
+      [](void* out) { *static_cast<int*>(out) = SDL_InitSubSystem(SDL_INIT_VIDEO); }, &result);
   if (!kept) return VideoStart::display_lost;
   if (result == 0) return VideoStart::started;
   error = std::string("cannot open the graphical display: ") + SDL_GetError();
@@ -528,7 +527,6 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     bool opened = false;
   } opening{*frontend, adopted != 0, error};
   const bool kept = run_unless_display_lost(
-      nullptr,
       [](void* context) {
         auto& o = *static_cast<Opening*>(context);
         o.opened = o.adopted ? o.frontend.open_adopted(o.error) : o.frontend.open(o.error);
