@@ -218,7 +218,7 @@ TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
     EXPECT_EQ(cycles, 2) << run.standard_error;
     const StateDump dump = parse_state_dump(read_file(dump_path));
     const int message_row = dump.first_row_with("s48:");  // the H of HELLO
-    ASSERT_NE(message_row, 0);
+    ASSERT_NE(message_row, 0) << run.standard_error;
     // Something to compare: the second cycle's scatter (at least a few figures of 13 points).
     EXPECT_GT(256000 - dump.pixel_counts().at(0), 13 * 5);
     expect_shows(shown, read_png(shot_path), message_row);
