@@ -3,8 +3,13 @@
 // that state: the run must still end in order, with exit 0 and no crash, and a state dump asked
 // for must be whole and show the moment of the error.
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "support/program_runner.hpp"
+#include "support/virtual_display.hpp"
 
 namespace velumo::testing {
 namespace {
@@ -73,6 +78,62 @@ TEST(SignalsAndFaults, ClosedAndBrokenHandlesEndTheRunInOrder) {
       }
     }
   }
+}
+
+// Every signal whose default action ends a process, other than a crash's.
+const int END_SIGNALS[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGUSR1, SIGUSR2,   SIGALRM,
+                           SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR};
+
+TEST(SignalsAndFaults, EverySignalThatEndsAProcessEndsTheRunInOrderWithItsOutputsWhole) {
+  std::vector<int> signals(std::begin(END_SIGNALS), std::end(END_SIGNALS));
+  signals.insert(signals.end(), {SIGRTMIN, SIGRTMAX});
+  for (const int signal_number : signals) {
+    SCOPED_TRACE(strsignal(signal_number));
+    ScratchFolder folder;
+    RunOptions options;
+    options.input_handle = Handle::null_device;
+    options.signals = {{400, signal_number}};
+    options.time_limit_seconds = 30;
+    const ProgramRun run = run_velumo(
+        {"--display=none", "--speed=1", "--dump-state=" + folder.path("state.txt"),
+         "--screenshot=" + folder.path("screen.png"), "--record=" + folder.path("run.gif"), "hi"},
+        options);
+    ASSERT_EQ(run.signal, 0) << "ended by the signal itself";
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_NO_THROW(parse_state_dump(read_file(folder.path("state.txt"))));
+    EXPECT_EQ(read_png(folder.path("screen.png")).width, 640);
+    const std::string gif = read_file(folder.path("run.gif"));
+    ASSERT_FALSE(gif.empty());
+    EXPECT_EQ(gif.back(), ';') << "the recording has no trailer";
+  }
+}
+
+// A signal the starter ignored (nohup's SIGHUP) is meant to be ignored: the run goes on.
+TEST(SignalsAndFaults, ASignalIgnoredFromTheStartStaysIgnored) {
+  RunOptions options;
+  options.input_handle = Handle::null_device;
+  options.signals = {{300, SIGHUP}};
+  options.time_limit_seconds = 30;
+  const ProgramRun run =
+      run_command({"sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"", VELUMO_BINARY, "--display=none",
+                   "--speed=1", "--duration=1.5", "--stats", "hi"},
+                  options);
+  EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+  const std::size_t at = run.standard_error.find("timeline ");
+  ASSERT_NE(at, std::string::npos) << run.standard_error;
+  EXPECT_GE(std::atof(run.standard_error.c_str() + at + 9), 1.5)
+      << "ended before its duration: " << run.standard_error;
+}
+
+// Standard output carries only a run-time error's report: a reader gone loses the report, which
+// standard error says in one line, and the run ends as it would have.
+TEST(SignalsAndFaults, AReportLostOnABrokenStandardOutputIsSaidOnStandardError) {
+  RunOptions options;
+  options.output_handle = Handle::broken_pipe;
+  const ProgramRun run = run_velumo(ERROR_AT_ONCE, options);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.standard_error,
+            "velumo: the report could not be written to standard output: Broken pipe\n");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -279,6 +280,29 @@ TEST(TerminalEndToEnd, AutoWithADisplayThatIsGoneShowsTheTerminal) {
   ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
   EXPECT_EQ(run.status(), 0);
   EXPECT_EQ(read_file(run.path("stderr")), "");
+}
+
+// Each signal that ends a process by default, beyond SIGTERM above: the terminal is given back as
+// the program found it (`stty -a` before and after), its own screen showing, the cursor on.
+TEST(TerminalEndToEnd, EverySignalThatEndsAProcessGivesTheTerminalBack) {
+  if (tmux_missing()) GTEST_SKIP() << "tmux is not installed";
+  for (const int signal_number : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                                  SIGVTALRM, SIGPROF, SIGSTKFLT, SIGPWR, SIGRTMIN, SIGRTMAX}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    ScratchFolder dumps;
+    TmuxRun run({"--display=terminal", "--terminal-mode=symbols", "--clock=12:00:00.50",
+                 "--dump-state=" + dumps.path("state"), "@3", "hello"});
+    ASSERT_TRUE(run.wait_for_picture()) << "no picture in symbols:\n" << run.pane();
+    run.send_signal(signal_number);
+    ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
+    EXPECT_EQ(run.status(), 0) << read_file(run.path("stderr"));
+    EXPECT_EQ(read_file(run.path("before")), read_file(run.path("after")))
+        << "the terminal's modes changed";
+    EXPECT_EQ(run.pane_state("#{alternate_on}"), "0") << "the alternate screen is left";
+    EXPECT_EQ(run.pane_state("#{cursor_flag}"), "1") << "the cursor shows";
+    EXPECT_FALSE(has_picture_symbols(run.pane())) << "the picture is left behind";
+    EXPECT_NO_THROW(parse_state_dump(read_file(dumps.path("state"))));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -49,11 +50,19 @@ class WindowSession {
   bool display_started() const { return !display_.name().empty(); }
   bool start_window_manager() { return display_.start_window_manager(); }
 
-  // Starts the program; keys come from the window, so standard input is the console's.
-  void start(std::vector<std::string> arguments, Handle output = Handle::pipe) {
+  // What the program finds in its environment besides the display (before start()).
+  void set_environment(const std::string& name, const std::string& value) {
+    environment_.emplace_back(name, value);
+  }
+
+  // Starts the program; keys come from the window, so standard input is the console's, unless
+  // it is a pipe: one that stays open and never gives a byte.
+  void start(std::vector<std::string> arguments, Handle output = Handle::pipe,
+             Handle input = Handle::null_device) {
     arguments.insert(arguments.begin(), "--display=window");
     RunOptions options;
-    options.input_handle = Handle::null_device;
+    options.input_handle = input;
+    options.hold_input_open = input == Handle::pipe;
     options.output_handle = output;
     options.time_limit_seconds = 90;
     options.environment = environment_;
@@ -89,6 +98,7 @@ class WindowSession {
 
   ProgramRun finish() { return run_.get(); }
   void stop_display() { display_.stop(); }
+  void kill_display() { display_.kill_now(); }
 
 #if VELUMO_TEST_X11
   Picture capture() {
@@ -107,6 +117,14 @@ class WindowSession {
     event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(x);
+  }
+
+  // Another client destroys the window, as `xdotool windowclose` does.
+  void destroy_window() {
+    Display* x = XOpenDisplay(display_.name().c_str());
+    ASSERT_NE(x, nullptr);
+    XDestroyWindow(x, std::stoul(window()));
     XCloseDisplay(x);
   }
 
@@ -202,7 +220,7 @@ TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
     EXPECT_EQ(cycles, 2) << run.standard_error;
     const StateDump dump = parse_state_dump(read_file(dump_path));
     const int message_row = dump.first_row_with("s48:");  // the H of HELLO
-    ASSERT_NE(message_row, 0);
+    ASSERT_NE(message_row, 0) << run.standard_error;
     // Something to compare: the second cycle's scatter (at least a few figures of 13 points).
     EXPECT_GT(256000 - dump.pixel_counts().at(0), 13 * 5);
     expect_shows(shown, read_png(shot_path), message_row);
@@ -410,6 +428,8 @@ TEST_F(RealWindow, EveryWayToEndEndsInOrder) {
       {"sigterm", [](WindowSession& s) { kill(s.program_pid(), SIGTERM); }},
       {"sighup", [](WindowSession& s) { kill(s.program_pid(), SIGHUP); }},
       {"display_gone", [](WindowSession& s) { s.stop_display(); }},
+      {"display_killed", [](WindowSession& s) { s.kill_display(); }},
+      {"window_destroyed_by_another_client", [](WindowSession& s) { s.destroy_window(); }},
   };
   for (const EndCase& c : cases) {
     WindowSession session;
@@ -423,6 +443,82 @@ TEST_F(RealWindow, EveryWayToEndEndsInOrder) {
     EXPECT_EQ(run.exit_code, 0) << c.name << ": " << run.standard_error;
     // The end sequence ran: the state it leaves was written.
     EXPECT_NO_THROW(parse_state_dump(read_file(dump_path))) << c.name;
+  }
+}
+
+// The X server dying at any moment of the start-up, while the video system, the window or its
+// renderer is being made: never a crash nor Xlib's exit, but the end in order with every output
+// whole; or, when it died before the program first reached it, a usage error in one line.
+TEST_F(RealWindow, TheDisplayDyingDuringTheStartEndsTheRunInOrder) {
+  constexpr int TRIALS = 20;
+  int ended_in_order = 0;
+  for (int trial = 0; trial < TRIALS; ++trial) {
+    const auto moment = std::chrono::milliseconds(trial * 300 / TRIALS);
+    SCOPED_TRACE("killed " + std::to_string(moment.count()) + " ms after the start");
+    WindowSession session;
+    ASSERT_TRUE(session.display_started());
+    // A display lost half-way through making the window leaves the video and GL libraries'
+    // half-made state where it stands, by design: nothing of the display may be called again to
+    // free it. The leak check of a sanitizer build has nothing to say about that.
+    if (const char* leak_options = std::getenv("LSAN_OPTIONS")) {
+      session.set_environment("LSAN_OPTIONS", std::string(leak_options) + ":detect_leaks=0");
+    }
+    const std::string dump_path = session.folder.path("state.txt");
+    const std::string shot_path = session.folder.path("screen.png");
+    const std::string gif_path = session.folder.path("run.gif");
+    session.start({"--duration=3", "--dump-state=" + dump_path, "--screenshot=" + shot_path,
+                   "--record=" + gif_path, "@3", "hello"});
+    std::this_thread::sleep_for(moment);
+    session.kill_display();
+    const ProgramRun run = session.finish();
+    ASSERT_EQ(run.signal, 0) << "crashed";
+    ASSERT_NE(run.exit_code, 1) << "ended by Xlib: " << run.standard_error;
+    if (run.exit_code == 2) {
+      EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+          << run.standard_error;
+      continue;
+    }
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    ++ended_in_order;
+    EXPECT_NO_THROW(parse_state_dump(read_file(dump_path)));
+    EXPECT_EQ(read_png(shot_path).width, FRAME_WIDTH);
+    const std::string gif = read_file(gif_path);
+    ASSERT_FALSE(gif.empty());
+    EXPECT_EQ(gif.back(), ';') << "the recording has no trailer";
+  }
+  // Most kills come once the program has reached the server.
+  EXPECT_GE(ended_in_order, TRIALS / 2);
+}
+
+// Keys from a pipe that stays open and silent: the window goes on showing frames, and its close
+// button and the duration end the run as ever.
+TEST_F(RealWindow, KeysFromAnIdlePipeLeaveTheWindowRunning) {
+  for (const bool closed_by_button : {false, true}) {
+    SCOPED_TRACE(closed_by_button ? "close button" : "duration");
+    WindowSession session;
+    ASSERT_TRUE(session.display_started());
+    const std::string dump_path = session.folder.path("state.txt");
+    std::vector<std::string> arguments{"--stats", "--dump-state=" + dump_path, "@3", "hello"};
+    if (!closed_by_button) arguments.insert(arguments.begin(), "--duration=3");
+    session.start(arguments, Handle::pipe, Handle::pipe);
+    ASSERT_NE(session.window(), "") << "no window appeared";
+    if (closed_by_button) {
+      std::this_thread::sleep_for(3s);
+      session.press_close_button();
+    }
+    const ProgramRun run = session.finish();
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_NO_THROW(parse_state_dump(read_file(dump_path)));
+    // A window held by the read stays at about 0.55 s of its time, with some 30 frames in all:
+    // this one's time went on with real time, and frames with it.
+    const auto number_after = [&](const std::string& label) {
+      const auto at = run.standard_error.find(label);
+      return at == std::string::npos ? -1.0
+                                     : std::atof(run.standard_error.c_str() + at + label.size());
+    };
+    const double timeline = number_after("timeline ");
+    EXPECT_GE(timeline, closed_by_button ? 1.5 : 3.0) << run.standard_error;
+    EXPECT_GE(number_after("frames presented "), 15 * timeline) << run.standard_error;
   }
 }
 

@@ -1,9 +1,12 @@
 #include "host/host_platform.hpp"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -31,13 +34,16 @@ TimeOfDay local_time_of_day() {
                    static_cast<int>(now.tv_nsec / 10'000'000)};
 }
 
-void write_all(int fd, std::string_view bytes) {
+// 0, or the error that cut the write short.
+int write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a closed or broken output: the report is lost, the end goes on
+    if (written < 0 && errno == EINTR && !stop_requested()) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return 0;
 }
 
 }  // namespace
@@ -76,11 +82,13 @@ void HostPlatform::ring_bell() {
 
 int HostPlatform::read_input_byte() {
   while (input_next_ == input_.size() && !input_ended_) {
+    // A stop asked for, or a window closed, while waiting for input ends the run.
+    if (!wait_for_input()) return -1;
     input_.resize(INPUT_BLOCK);
     const ssize_t got = ::read(STDIN_FILENO, input_.data(), INPUT_BLOCK);
-    if (got < 0 && errno == EINTR) {
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
       input_.clear();
-      if (stop_requested()) return -1;  // a stop asked for while waiting for input ends the run
+      input_next_ = 0;
       continue;
     }
     input_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
@@ -89,6 +97,40 @@ int HostPlatform::read_input_byte() {
   }
   if (input_next_ == input_.size()) return -1;
   return static_cast<unsigned char>(input_[input_next_++]);
+}
+
+// Standard input is waited for a frame at a time, and between two looks the run goes on around
+// the wait: frames, the window's events, the stop request, and in a paced run the timeline with
+// its duration and the recording's moments, which follow real time as they do when the program
+// computes (at full speed a wait takes no time of the timeline, as nothing there waits).
+bool HostPlatform::wait_for_input() {
+  for (;;) {
+    if (should_stop()) return false;
+    pollfd watched{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&watched, 1, input_wait_ms());
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;  // the read tells what came
+    pass_waiting_time();
+  }
+}
+
+int HostPlatform::input_wait_ms() const {
+  constexpr int FRAME_MS = static_cast<int>(FRAME_SECONDS * 1000);
+  if (!settings_.speed || deadline_ns_ <= now_ns_) return FRAME_MS;
+  const double real_ms = static_cast<double>(deadline_ns_ - now_ns_) / *settings_.speed / 1e6;
+  return std::clamp(static_cast<int>(real_ms) + 1, 1, FRAME_MS);
+}
+
+void HostPlatform::pass_waiting_time() {
+  if (settings_.speed) {
+    const double real_ns =
+        std::chrono::duration<double, std::nano>(RealClock::now() - real_start_).count();
+    const auto caught_up = static_cast<std::uint64_t>(real_ns * *settings_.speed);
+    if (caught_up > now_ns_) now_ns_ = caught_up;
+    if (now_ns_ >= deadline_ns_) on_deadline();  // the duration's end ends the run from here
+    return;
+  }
+  if (RealClock::now() - last_present_ >= std::chrono::duration<double>(FRAME_SECONDS)) present();
+  if (keys_) frontend_.pump(*keys_);
 }
 
 void HostPlatform::gather_keys(KeyBuffer& buffer) {
@@ -116,7 +158,13 @@ void HostPlatform::write_standard_output(std::string_view bytes) {
   for (const char c : utf8) {
     if (c != '\r') text.push_back(c);
   }
-  write_all(STDOUT_FILENO, text);
+  // Standard output carries nothing but this report: when it fails (a reader gone, a full disk),
+  // the report is lost and the run ends as it would have, and standard error says so.
+  if (const int failed = write_all(STDOUT_FILENO, text); failed != 0 && !report_lost_) {
+    report_lost_ = true;
+    std::fprintf(stderr, "velumo: the report could not be written to standard output: %s\n",
+                 std::strerror(failed));
+  }
 }
 
 bool HostPlatform::should_stop() const {

@@ -53,6 +53,9 @@ class HostPlatform : public Platform {
  private:
   using RealClock = std::chrono::steady_clock;
 
+  bool wait_for_input();
+  int input_wait_ms() const;
+  void pass_waiting_time();
   void frame_tick();
   void take_samples();
   bool before_end(std::uint64_t moment_ns) const;
@@ -78,6 +81,7 @@ class HostPlatform : public Platform {
   std::string input_;
   std::size_t input_next_ = 0;
   bool input_ended_ = false;
+  bool report_lost_ = false;
 };
 
 }  // namespace velumo

@@ -2,8 +2,10 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <vector>
 
+#include "host/terminal/job_control.hpp"
 #include "host/terminal/raw_terminal.hpp"
 #include "host/terminal/terminal_key_decoder.hpp"
 
@@ -13,11 +15,14 @@ namespace {
 
 class TerminalKeySource : public KeySource {
  public:
-  explicit TerminalKeySource(int fd) : fd_(fd), raw_(fd) {}
+  TerminalKeySource(int fd, bool follow_job_control) : fd_(fd), raw_(fd) {
+    if (follow_job_control) job_control_.emplace();
+  }
 
   bool active() const { return raw_.active(); }
 
   void pump(KeyBuffer& buffer) override {
+    if (job_control_) follow_job_control();
     read_into(0);
     // A lone ESC is told from the start of a sequence only by the quiet after it.
     if (decoder_.has_pending() &&
@@ -43,8 +48,24 @@ class TerminalKeySource : public KeySource {
     }
   }
 
+  void follow_job_control() {
+    if (const int stop = job_control_->take_stop()) {
+      if (!given_back_ && JobControl::in_foreground(fd_)) {
+        raw_.restore_now();
+        given_back_ = true;
+      }
+      job_control_->stop_as(stop);
+    }
+    const bool continued = job_control_->take_continue();
+    if ((!given_back_ && !continued) || !JobControl::in_foreground(fd_)) return;
+    raw_.resume();
+    given_back_ = false;
+  }
+
   int fd_;
   RawTerminal raw_;
+  std::optional<JobControl> job_control_;
+  bool given_back_ = false;
   TerminalKeyDecoder decoder_;
   std::array<char, 256> bytes_{};
   std::vector<KeyPress> presses_;
@@ -53,8 +74,8 @@ class TerminalKeySource : public KeySource {
 
 }  // namespace
 
-std::unique_ptr<KeySource> make_terminal_key_source(int fd) {
-  auto source = std::make_unique<TerminalKeySource>(fd);
+std::unique_ptr<KeySource> make_terminal_key_source(int fd, bool follow_job_control) {
+  auto source = std::make_unique<TerminalKeySource>(fd, follow_job_control);
   if (!source->active()) return nullptr;
   return source;
 }

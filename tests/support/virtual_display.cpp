@@ -125,6 +125,13 @@ void VirtualDisplay::stop() {
   pid_ = -1;
 }
 
+void VirtualDisplay::kill_now() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+}
+
 Picture read_png(const std::string& path) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

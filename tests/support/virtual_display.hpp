@@ -26,6 +26,8 @@ class VirtualDisplay {
   bool start_window_manager();
 
   void stop();
+  // Ends the server at once, as a crash of it would, with no goodbye to its clients.
+  void kill_now();
 
  private:
   pid_t pid_ = -1;

@@ -19,7 +19,8 @@ RawTerminal::RawTerminal(int fd) : fd_(fd) {
   // Reads return at once with what is there; waiting is done with poll.
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
-  active_ = tcsetattr(fd, TCSANOW, &raw) == 0;
+  raw_ = raw;
+  active_ = tcsetattr(fd, TCSANOW, &raw_) == 0;
 }
 
 RawTerminal::~RawTerminal() {
@@ -28,6 +29,10 @@ RawTerminal::~RawTerminal() {
 
 void RawTerminal::restore_now() const noexcept {
   if (active_) tcsetattr(fd_, TCSANOW, &saved_);
+}
+
+void RawTerminal::resume() const noexcept {
+  if (active_) tcsetattr(fd_, TCSANOW, &raw_);
 }
 
 int read_waiting_input(int fd, int timeout_ms, std::span<char> buffer) {

@@ -26,11 +26,14 @@ class RawTerminal {
   // Gives the saved modes back now. Async-signal-safe (one tcsetattr on a copy made before), so
   // a handler of a fatal signal may call it; the destructor gives them back once more, harmlessly.
   void restore_now() const noexcept;
+  // Raw mode again, after the modes were given back for a while (a stop of the job).
+  void resume() const noexcept;
 
  private:
   int fd_;
   bool active_ = false;
   termios saved_{};
+  termios raw_{};
 };
 
 // Waits up to `timeout_ms` (negative: for ever) for input on `fd` and reads what is there,

@@ -9,12 +9,14 @@
 #include "host/frame/frame.hpp"
 #include "host/key_source.hpp"
 #include "host/standard_handles.hpp"
+#include "host/terminal/job_control.hpp"
 #include "host/terminal/raw_terminal.hpp"
 #include "host/terminal_display/chafa_picture.hpp"
 #include "host/terminal_display/final_text.hpp"
 #include "host/terminal_display/frame_pacer.hpp"
 #include "host/terminal_display/picture_layout.hpp"
 #include "host/terminal_display/terminal_signals.hpp"
+#include "host/terminal_display/terminal_writer.hpp"
 #include "host/terminal_key_source.hpp"
 
 extern char** environ;
@@ -43,15 +45,6 @@ constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 // A bell rung again within this time adds nothing: a message full of bells would otherwise keep
 // the terminal ringing without a pause.
 constexpr auto BELL_INTERVAL = std::chrono::milliseconds(100);
-
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a terminal that went away: its SIGHUP ends the run
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-}
 
 TerminalSize size_of(int fd) {
   TerminalSize size;
@@ -85,24 +78,25 @@ class TerminalFrontend final : public Frontend {
   TerminalFrontend(const TerminalFrontendSettings& settings, const Font& font)
       : font_(font),
         output_fd_(settings.output_fd),
+        writer_(settings.output_fd),
         raw_(settings.input_fd),
         terminal_(settings.environment),
         pacer_(settings.frame_interval, settings.rest_per_busy) {
     // raw_ has taken the terminal's modes as the user had them; the key source's own guard,
     // made after it, finds them raw already. The modes are given back through raw_.
-    if (settings.input_fd >= 0) keys_ = make_terminal_key_source(settings.input_fd);
+    if (settings.input_fd >= 0) keys_ = make_terminal_key_source(settings.input_fd, false);
     choice_ = choose_picture(settings.mode, terminal_.abilities());
     terminal_.provide(choice_.kind);
     reset_ = std::string(LEAVE);
     if (choice_.kind == PictureKind::kitty) reset_.insert(0, KITTY_DELETE_ALL);
     reset_ += SHOW_CURSOR;
     fit(size_of(output_fd_));
-    write_all(output_fd_, ENTER);
-    crash_.emplace(raw_, output_fd_, reset_);
+    writer_.write(ENTER);
+    crash_.emplace(raw_, writer_.descriptor(), reset_);
   }
 
   ~TerminalFrontend() override {
-    if (!finished_) write_all(output_fd_, reset_);
+    if (!finished_ && !given_back_) writer_.write(reset_);
     crash_.reset();
     keys_.reset();
     raw_.restore_now();
@@ -111,6 +105,7 @@ class TerminalFrontend final : public Frontend {
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
   void pump(KeyBuffer& buffer) override {
+    follow_job_control();
     if (keys_) keys_->pump(buffer);
   }
   bool can_deliver_keys() const override { return keys_ != nullptr; }
@@ -123,9 +118,11 @@ class TerminalFrontend final : public Frontend {
 
  private:
   void fit(const TerminalSize& size);
+  void follow_job_control();
 
   const Font& font_;
   const int output_fd_;
+  TerminalWriter writer_;
   RawTerminal raw_;
   std::unique_ptr<KeySource> keys_;
   TerminalDescription terminal_;
@@ -133,6 +130,8 @@ class TerminalFrontend final : public Frontend {
   std::string reset_;  // what gives the terminal back, crash or not
   std::optional<CrashRestoration> crash_;
   ResizeWatch resize_;
+  JobControl job_control_;
+  bool given_back_ = false;  // stopped as a job, the terminal is the shell's until taken again
 
   TerminalSize size_;
   PictureLayout layout_;
@@ -160,8 +159,9 @@ void TerminalFrontend::fit(const TerminalSize& size) {
 }
 
 void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
+  follow_job_control();
   const Clock::time_point start = Clock::now();
-  if (finished_ || !pacer_.due(start)) return;
+  if (finished_ || given_back_ || !pacer_.due(start)) return;
   if (resize_.take()) {
     const TerminalSize size = size_of(output_fd_);
     if (size != size_) {
@@ -206,16 +206,40 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   }
   out += "\x1b[0m";
   out += SYNC_END;
-  write_all(output_fd_, out);
+  writer_.write(out);
   pacer_.sent(start, Clock::now());
   sent_ = std::move(picture);
   clear_ = false;
 }
 
+// A stop gives the terminal back as the end does (its modes, its own screen, the cursor, line
+// wrapping) and stops; continued in the foreground, the program takes the terminal again and
+// draws the whole picture anew, as anything may have been written over it meanwhile. In the
+// background the terminal is left alone until the job is brought to the foreground.
+void TerminalFrontend::follow_job_control() {
+  if (finished_) return;
+  if (const int stop = job_control_.take_stop()) {
+    if (!given_back_ && JobControl::in_foreground(output_fd_)) {
+      writer_.write(reset_);
+      raw_.restore_now();
+      given_back_ = true;
+    }
+    job_control_.stop_as(stop);
+  }
+  const bool continued = job_control_.take_continue();
+  if ((!given_back_ && !continued) || !JobControl::in_foreground(output_fd_)) return;
+  raw_.resume();
+  writer_.write(ENTER);
+  given_back_ = false;
+  clear_ = true;
+  // The terminal may have been made another size while the job was stopped.
+  fit(size_of(output_fd_));
+}
+
 void TerminalFrontend::ring_bell() {
   const Clock::time_point now = Clock::now();
-  if (finished_ || (rung_ && now - last_bell_ < BELL_INTERVAL)) return;
-  write_all(output_fd_, "\a");
+  if (finished_ || given_back_ || (rung_ && now - last_bell_ < BELL_INTERVAL)) return;
+  writer_.write("\a");
   last_bell_ = now;
   rung_ = true;
 }
@@ -229,7 +253,7 @@ void TerminalFrontend::finish(const Screen& screen) {
   out.erase(out.size() - SHOW_CURSOR.size());
   out += final_text(screen.text, size_of(output_fd_).columns);
   out += SHOW_CURSOR;
-  write_all(output_fd_, out);
+  writer_.write(out);
   crash_.reset();
   keys_.reset();
   raw_.restore_now();

@@ -15,7 +15,7 @@ void note_resize(int) {
   resized = 1;
 }
 
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 
 // What the handler needs, set up before it is installed; a handler may read nothing else.
 const RawTerminal* crash_terminal = nullptr;

@@ -24,8 +24,8 @@ class ResizeWatch {
   struct sigaction previous_ {};
 };
 
-// While it lives, a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) first gives the terminal
-// back: its modes through `raw`, then `reset` (at most RESET_BYTES_MAX bytes) written to
+// While it lives, a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS) first gives the
+// terminal back: its modes through `raw`, then `reset` (at most RESET_BYTES_MAX bytes) written to
 // `output_fd`. The signal is then raised again with its default action, so that the process
 // still ends as the crash would have ended it, core dump and all. Only one may live at a time.
 class CrashRestoration {
@@ -38,7 +38,7 @@ class CrashRestoration {
   CrashRestoration& operator=(const CrashRestoration&) = delete;
 
  private:
-  static constexpr int SIGNALS = 5;
+  static constexpr int SIGNALS = 6;
   struct sigaction previous_[SIGNALS] {};
   stack_t previous_stack_{};
   bool own_stack_ = false;

@@ -1,15 +1,32 @@
-// Notice of a display server that went away, for display systems that would otherwise end the
-// process on the spot, before the end sequence and without the files asked for.
+// Notice of a display server that went away, or of a window another client destroyed, for display
+// systems that would otherwise end the process on the spot (Xlib's handlers exit), or crash in a
+// library that goes on with a connection that is gone, before the end sequence and without the
+// files asked for.
 #pragma once
 
 #include <SDL.h>
 
 namespace velumo {
 
-// From then on `lost` turns true when the window's connection to its display breaks; calls into
-// the display after that do nothing. Does nothing where the display system needs no watching.
-void watch_display_connection(SDL_Window* window, bool& lost);
-// Puts the watch's handler back in force, before each look at the display's events.
+// Xlib's handlers for a broken connection and for protocol errors, in place before the video
+// system makes its first call to the display. Does nothing where the display system needs none.
+void guard_display_errors();
+
+// Runs one step of the window's start-up (starting the video system, making a renderer). When the
+// display goes away during it, the step is left where it stands, and false is returned: the video
+// and GL libraries, going on with the broken connection, may crash on it. Nothing of the display
+// may be called after that.
+bool run_unless_display_lost(void (*step)(void*), void* context);
+
+// From then on a BadWindow or BadDrawable for `window` (another client destroyed it) counts as
+// the display lost.
+void watch_window(SDL_Window* window);
+
+// Whether a connection to the display broke, or the window watched was destroyed.
+bool display_lost();
+
+// Puts the handlers back in force, before each look at the display's events: the video library
+// sets its own from time to time.
 void keep_watching_display();
 
 }  // namespace velumo

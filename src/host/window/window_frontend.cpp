@@ -80,15 +80,17 @@ void prepare_video() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+enum class VideoStart { started, failed, display_lost };
+
 // The video system on a display that shows what is drawn. When no display answers, SDL goes on
 // to a driver that draws into memory: a run that nobody sees. That driver is taken only when
 // `invisible_allowed` and the user named it in SDL_VIDEODRIVER.
-bool start_video(bool invisible_allowed, std::string& error) {
+VideoStart start_video(bool invisible_allowed, std::string& error) {
   const char* asked = driver_asked_for();
   const bool asked_invisible = invisible_allowed && shows_nothing(asked);
   if (!asked_invisible && !display_named()) {
     error = display_description();
-    return false;
+    return VideoStart::failed;
   }
   prepare_video();
   if (!asked) {
@@ -100,18 +102,28 @@ bool start_video(bool invisible_allowed, std::string& error) {
     if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  // Before SDL's first call to the display: a display that goes away from here on ends the run in
+  // order, never by Xlib's exit or a crash in a library that goes on without it.
+  guard_display_errors();
+  int result = -1;
+  const bool kept = run_unless_display_lost(
+      [](void* out) { *static_cast<int*>(out) = SDL_InitSubSystem(SDL_INIT_VIDEO); }, &result);
+  if (!kept) {
+    error = display_description() + " (it went away while the window was being made)";
+    return VideoStart::display_lost;
+  }
+  if (result != 0) {
     error = display_description();  // SDL itself says only that the driver is not available
-    return false;
+    return VideoStart::failed;
   }
   if (shows_nothing(SDL_GetCurrentVideoDriver()) && !asked_invisible) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     error = asked ? "SDL_VIDEODRIVER=\"" + file_name_for_message(asked) +
                         "\" shows nothing (taken only with --display=window)"
                   : display_description();
-    return false;
+    return VideoStart::failed;
   }
-  return true;
+  return VideoStart::started;
 }
 
 // A GL that the processor draws (a machine or a virtual display without graphics hardware):
@@ -158,6 +170,8 @@ class WindowFrontend final : public Frontend {
 
   bool open(std::string& error);
   bool open_adopted(std::string& error);
+  // The display went away while the window was being made: the run ends at its first frame.
+  void lose_display() { display_lost_ = true; }
 
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
@@ -329,9 +343,11 @@ bool WindowFrontend::open_adopted(std::string& error) {
 bool WindowFrontend::finish_opening(std::string& error) {
   // Watched from the moment the window is there: making a renderer can take a second on a slow
   // machine, and a display that goes away meanwhile ends the run in order at its first frame.
-  watch_display_connection(window_, display_lost_);
+  watch_window(window_);
   make_renderer();
-  if (display_lost_) return true;
+  if (display_lost_ || display_lost()) return true;
+  // A GL renderer has SDL make the X window anew, with GL's visual: the new one is watched.
+  watch_window(window_);
   if (software_ ? !fit_window_pixels() : !fit_plane_texture()) {
     error = std::string("cannot draw in the window: ") + SDL_GetError();
     return false;
@@ -411,6 +427,7 @@ bool WindowFrontend::fit_window_pixels() {
 }
 
 void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
+  if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
   compose_frame(screen, font_, timeline_ns, composed_);
@@ -523,6 +540,7 @@ void WindowFrontend::draw() {
 }
 
 void WindowFrontend::pump(KeyBuffer& buffer) {
+  if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
   const auto now = std::chrono::steady_clock::now();
@@ -603,7 +621,7 @@ bool wants_existing_window(const Options& options) {
 
 bool graphical_display_available(std::string& why_not) {
   // Left running: the window that follows starts on it at no further cost.
-  return start_video(false, why_not);
+  return start_video(false, why_not) == VideoStart::started;
 }
 
 std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
@@ -615,13 +633,35 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     adopted = existing_x_window(*wanted, error);
     if (adopted == 0) return nullptr;
   }
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && !start_video(true, error)) {
+  const VideoStart video =
+      SDL_WasInit(SDL_INIT_VIDEO) == 0 ? start_video(true, error) : VideoStart::started;
+  if (video == VideoStart::failed) {
     error = "cannot open a window: " + error;
     return nullptr;
   }
   auto frontend = std::make_unique<WindowFrontend>(options, font, adopted,
                                                    wanted->kind == WindowToAdopt::Kind::root);
-  if (!(adopted != 0 ? frontend->open_adopted(error) : frontend->open(error))) return nullptr;
+  if (video == VideoStart::display_lost) {
+    frontend->lose_display();
+    return frontend;
+  }
+  struct Opening {
+    WindowFrontend& frontend;
+    bool adopted;
+    std::string& error;
+    bool opened = false;
+  } opening{*frontend, adopted != 0, error};
+  const bool kept = run_unless_display_lost(
+      [](void* context) {
+        auto& o = *static_cast<Opening*>(context);
+        o.opened = o.adopted ? o.frontend.open_adopted(o.error) : o.frontend.open(o.error);
+      },
+      &opening);
+  if (!kept) {
+    frontend->lose_display();
+    return frontend;
+  }
+  if (!opening.opened) return nullptr;
   return frontend;
 }
 

@@ -1,0 +1,74 @@
+#include "host/terminal/job_control.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace velumo {
+
+namespace {
+
+constexpr int WATCHED[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
+
+// One terminal owner a process, so one set of notes.
+volatile std::sig_atomic_t stop_signal = 0;
+volatile std::sig_atomic_t continued = 0;
+
+void note(int signal_number) {
+  if (signal_number == SIGCONT) {
+    continued = 1;
+  } else {
+    stop_signal = signal_number;
+  }
+}
+
+}  // namespace
+
+JobControl::JobControl() {
+  stop_signal = 0;
+  continued = 0;
+  struct sigaction watch {};
+  watch.sa_handler = note;
+  sigemptyset(&watch.sa_mask);
+  watch.sa_flags = SA_RESTART;
+  for (int i = 0; i < SIGNALS; ++i) sigaction(WATCHED[i], &watch, &previous_[i]);
+}
+
+JobControl::~JobControl() {
+  for (int i = 0; i < SIGNALS; ++i) sigaction(WATCHED[i], &previous_[i], nullptr);
+}
+
+int JobControl::take_stop() {
+  const int taken = stop_signal;
+  stop_signal = 0;
+  return taken;
+}
+
+bool JobControl::take_continue() {
+  const bool taken = continued != 0;
+  continued = 0;
+  return taken;
+}
+
+void JobControl::stop_as(int signal_number) {
+  struct sigaction stop {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction watching {};
+  sigaction(signal_number, &stop, &watching);
+  sigset_t only{};
+  sigemptyset(&only);
+  sigaddset(&only, signal_number);
+  sigset_t before{};
+  pthread_sigmask(SIG_UNBLOCK, &only, &before);
+  raise(signal_number);  // the process stops here until SIGCONT
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  sigaction(signal_number, &watching, nullptr);
+}
+
+bool JobControl::in_foreground(int terminal_fd) {
+  // A terminal that is not the process's controlling one knows no foreground: it is the owner's.
+  const pid_t group = tcgetpgrp(terminal_fd);
+  return group < 0 || group == getpgrp();
+}
+
+}  // namespace velumo
