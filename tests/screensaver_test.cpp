@@ -218,7 +218,8 @@ TEST_F(Screensaver, TheWindowHandedOverShowsTheStateUntilSigterm) {
       if (cycles > 1 && attempt < 3) continue;
       EXPECT_EQ(cycles, 1) << ended.standard_error;
       const StateDump dump = parse_state_dump(read_file(dump_path));
-      const int message_row = dump.first_row_with("s48:");  // the H of HELLO
+      // An L of HELLO: the star, which runs along the message's row, covers one cell at a time.
+      const int message_row = dump.first_row_with("s4c:");
       ASSERT_NE(message_row, 0);
       EXPECT_GT(256000 - dump.pixel_counts().at(0), 13 * 5);  // figures to compare
       const Picture expected_size =

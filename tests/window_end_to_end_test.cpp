@@ -196,9 +196,26 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
   EXPECT_LE(differences.in_message_row, 4);
 }
 
+// Whether two looks at the window at scale 2 show the same lit pixels outside the message's row:
+// in the message phase only colours change there, while a scatter adds figures.
+bool same_figures(const Picture& earlier, const Picture& later, int message_row) {
+  return differing_cells(message_row,
+                         [&](int x, int y) {
+                           bool same = true;
+                           for (int block = 0; block < 4; ++block) {
+                             const int wx = 2 * x + block % 2;
+                             const int wy = 2 * y + block / 2;
+                             same = same && lit(earlier.at(wx, wy)) == lit(later.at(wx, wy));
+                           }
+                           return same;
+                         })
+      .elsewhere.empty();
+}
+
 TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
-  // A restart by chance between the look at the window and "q" would leave nothing to compare
-  // with; it is rare (odds 35000 a pass), and then the run is made again.
+  // Two things can leave nothing to compare, and then the run is made again: a restart by chance
+  // between the look at the window and "q" (odds 35000 a pass), and a machine so busy that the
+  // second cycle is still scattering when the window is looked at.
   for (int attempt = 1; attempt <= 3; ++attempt) {
     WindowSession session;
     ASSERT_TRUE(session.display_started());
@@ -210,6 +227,8 @@ TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
     session.key("ctrl+c");  // a key like any other: a fresh cycle, not a break
     // Long enough for the second cycle to have scattered all its figures at speed 1.
     std::this_thread::sleep_for(3s);
+    const Picture earlier = session.capture();
+    std::this_thread::sleep_for(1s);
     const Picture shown = session.capture();
     session.key("q");
     const ProgramRun run = session.finish();
@@ -219,8 +238,10 @@ TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
     if (cycles > 2 && attempt < 3) continue;
     EXPECT_EQ(cycles, 2) << run.standard_error;
     const StateDump dump = parse_state_dump(read_file(dump_path));
-    const int message_row = dump.first_row_with("s48:");  // the H of HELLO
+    // An L of HELLO: the star, which runs along the message's row, covers one cell at a time.
+    const int message_row = dump.first_row_with("s4c:");
     ASSERT_NE(message_row, 0) << run.standard_error;
+    if (!same_figures(earlier, shown, message_row) && attempt < 3) continue;
     // Something to compare: the second cycle's scatter (at least a few figures of 13 points).
     EXPECT_GT(256000 - dump.pixel_counts().at(0), 13 * 5);
     expect_shows(shown, read_png(shot_path), message_row);
