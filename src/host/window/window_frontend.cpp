@@ -15,6 +15,7 @@
 #include "host/window/foreign_window.hpp"
 #include "host/window/frame_changes.hpp"
 #include "host/window/screenshot_folder.hpp"
+#include "host/window/video_drivers.hpp"
 #include "host/window/window_bell.hpp"
 #include "host/window/window_keys.hpp"
 #include "host/window/window_layout.hpp"
@@ -28,6 +29,8 @@ constexpr char TITLE[] = "velumo";
 // events more often than this only costs time.
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
 constexpr unsigned GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+// How long a Wayland compositor is given to tell what it offers before its driver is tried.
+constexpr auto WAYLAND_LOOK_BOUND = std::chrono::milliseconds(2000);
 
 bool display_named() {
   const char* x11 = std::getenv("DISPLAY");
@@ -49,9 +52,26 @@ void prepare_video() {
   // Drawn by the processor, the window goes straight to the display server, not through a GL
   // that the processor would draw as well.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Where GL is drawn by the processor (Mesa's llvmpipe, all there is on Wayland without
+  // graphics hardware), its worker threads cost more in hand-overs than a picture this small
+  // gains from them: measured, 30% of a core with them and 18% without.
+  setenv("LP_NUM_THREADS", "0", 0);
 }
 
-bool start_video(std::string& error) {
+// The drivers that can work here, in the order they are tried; false with the reason when none.
+bool choose_drivers(bool x11_only, std::string& error) {
+  const VideoDrivers drivers = choose_video_drivers(
+      video_environment_now(x11_only), [] { return look_at_wayland(WAYLAND_LOOK_BOUND); });
+  if (drivers.order.empty()) {
+    error = drivers.refusal;
+    return false;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.order.c_str(), SDL_HINT_OVERRIDE);
+  return true;
+}
+
+bool start_video(std::string& error, bool x11_only = false) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && !choose_drivers(x11_only, error)) return false;
   prepare_video();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
   error = std::string("cannot open the graphical display: ") + SDL_GetError();
@@ -74,6 +94,20 @@ bool draws_on_processor(SDL_Renderer* renderer) {
     if (std::strstr(name, software)) return true;
   }
   return false;
+}
+
+bool on_wayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// SDL's message, or where it gave none (a window with neither pixels nor a renderer), that.
+std::string drawing_trouble() {
+  const char* said = SDL_GetError();
+  if (said && *said) return said;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return std::string("the video driver ") + (driver ? driver : "") +
+         " offers neither a renderer nor the window's pixels";
 }
 
 class WindowFrontend final : public Frontend {
@@ -210,7 +244,7 @@ bool WindowFrontend::finish_opening(std::string& error) {
   make_renderer();
   if (display_lost_) return true;
   if (software_ ? !fit_window_pixels() : !fit_plane_texture()) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    error = "cannot draw in the window: " + drawing_trouble();
     return false;
   }
   // Black from the first moment, before the program has drawn anything.
@@ -231,13 +265,17 @@ void WindowFrontend::make_renderer() {
     return;
   }
   // Presenting at the display's refresh is what keeps a frame from tearing; where no renderer
-  // offers that, a picture that tears is still better than none.
-  for (const Uint32 wanted : {Uint32{SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE},
-                              Uint32{SDL_RENDERER_PRESENTVSYNC}, Uint32{0}}) {
+  // offers that, a picture that tears is still better than none. A Wayland compositor shows only
+  // whole frames anyway, and waiting for its refresh there holds the run back whenever it
+  // repaints late or not at all (a hidden window).
+  const Uint32 vsync = on_wayland() ? 0 : SDL_RENDERER_PRESENTVSYNC;
+  for (const Uint32 wanted : {vsync | SDL_RENDERER_TARGETTEXTURE, vsync, Uint32{0}}) {
     if (renderer_) break;
     renderer_ = SDL_CreateRenderer(window_, -1, wanted);
   }
-  if (renderer_ && draws_on_processor(renderer_)) {
+  // Wayland gives a window no pixels of its own: SDL makes them a texture drawn by a GL renderer
+  // of its own, so there a GL that the processor draws is kept, as the cheaper of the two.
+  if (renderer_ && draws_on_processor(renderer_) && !on_wayland()) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
   }
@@ -498,7 +536,7 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     adopted = existing_x_window(*wanted, error);
     if (adopted == 0) return nullptr;
   }
-  if (!start_video(error)) return nullptr;
+  if (!start_video(error, adopted != 0)) return nullptr;
   auto frontend = std::make_unique<WindowFrontend>(options, font, adopted);
   if (!(adopted != 0 ? frontend->open_adopted(error) : frontend->open(error))) return nullptr;
   return frontend;
