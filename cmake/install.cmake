@@ -30,6 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "velumo developers <velumo@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+# Loaded by libdecor at run time, out of dpkg-shlibdeps' sight: without it a window on a Wayland
+# compositor that draws no title bars (GNOME's) has none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A package installs below /usr whatever the build's own prefix is.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

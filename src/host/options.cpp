@@ -408,6 +408,8 @@ std::string help_text() {
   text +=
       "\n"
       "Keys: q, Q or Esc end the program; any other key starts a fresh cycle.\n"
+      "The window opens on X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY); with both set,\n"
+      "on X11. SDL_VIDEODRIVER=wayland (or x11) picks the one it opens on.\n"
       "Exit status: 0 when the program ran, even when it ended with a run-time error;\n"
       "2 for a usage error or when the screen cannot be shown.\n";
   return text;
