@@ -160,6 +160,15 @@ std::future<ProgramRun> start_program(const Weston& weston, std::vector<std::str
   options.output_handle = output;
   options.time_limit_seconds = 90;
   options.environment = weston.program_environment();
+  // Under the sanitizers: Mesa's GL compiles code that registers its own unwind tables, and
+  // unwinding through them at every allocation deadlocks in the unwinder, so allocations are
+  // traced the fast way; and the libraries under the Wayland window (libdecor, its plugin and
+  // fontconfig) keep allocations for the life of the process and unload the plugin before the
+  // end, which leaves stacks that no suppression can name. The same window code is checked for
+  // leaks on X11.
+  for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS"}) {
+    options.environment.emplace_back(sanitizer, "fast_unwind_on_malloc=1:detect_leaks=0");
+  }
   return std::async(std::launch::async,
                     [arguments, options] { return run_velumo(arguments, options); });
 }
