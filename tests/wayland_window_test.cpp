@@ -217,16 +217,22 @@ class WaylandWindow : public ::testing::Test {
 
 #if VELUMO_TEST_X11
 
-// weston's output once it has stayed the same for a while with a window on it.
-Picture settled_output(const Weston& weston) {
+// Whether the program's window is on weston's output: most of its picture is black, which
+// neither the background nor weston's pointer is.
+bool window_shown(const Picture& output) {
+  const auto black = std::count(output.pixels.begin(), output.pixels.end(), 0u);
+  return black >= FRAME_WIDTH * FRAME_HEIGHT / 2;
+}
+
+// weston's output once it has stayed the same for a while with a window on it, and shows
+// something other than `before`.
+Picture settled_output(const Weston& weston, const Picture& before = {}) {
   Picture last = weston.capture();
   const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
   while (Clock::now() < deadline) {
     std::this_thread::sleep_for(400ms);
     Picture now = weston.capture();
-    const bool drawn = std::any_of(now.pixels.begin(), now.pixels.end(),
-                                   [](std::uint32_t pixel) { return pixel != BACKGROUND; });
-    if (now == last && drawn) return now;
+    if (now == last && window_shown(now) && now != before) return now;
     last = std::move(now);
   }
   return {};
@@ -285,7 +291,7 @@ TEST_F(WaylandWindow, FullScreenFillsTheOutputAndTheCloseButtonEndsInOrder) {
     Picture whole_output;
     if (full_screen) {
       weston.key("F11");
-      whole_output = settled_output(weston);
+      whole_output = settled_output(weston, windowed);
       weston.key("x");
     } else if (const auto at = find_within(windowed, screen)) {
       // The title bar's last button, at its right end above the picture.
@@ -319,6 +325,8 @@ TEST_F(WaylandWindow, FullScreenFillsTheOutputAndTheCloseButtonEndsInOrder) {
   }
 }
 
+// Keys typed into weston reach the window: any key a fresh cycle, q the end in order. The message
+// rings the bell on every pass.
 TEST_F(WaylandWindow, AKeyRestartsQEndsAndTheOutputsAreWritten) {
   // A restart by chance before "q" would leave three cycles; it is rare, and then the run is
   // made again.
@@ -331,17 +339,13 @@ TEST_F(WaylandWindow, AKeyRestartsQEndsAndTheOutputsAreWritten) {
     const std::string shot_path = folder.path("screen.png");
     auto run = start_program(
         weston, {"--clock=12:00:00.50,07:30:12.34", "--stats", "--dump-state=" + dump_path,
-                 "--screenshot=" + shot_path, "@3", "hello"});
-    // Shown once something other than the background is on the output.
+                 "--screenshot=" + shot_path, "@3", "hello\a"});
     const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
-    for (bool drawn = false; !drawn && Clock::now() < deadline;
-         std::this_thread::sleep_for(100ms)) {
-      const Picture now = weston.capture();
-      drawn = std::any_of(now.pixels.begin(), now.pixels.end(),
-                          [](std::uint32_t pixel) { return pixel != BACKGROUND; });
+    while (!window_shown(weston.capture()) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
     }
-    std::this_thread::sleep_for(1s);
-    weston.key("ctrl+c");  // a key like any other: a fresh cycle
+    std::this_thread::sleep_for(1s);  // into the message phase, where keys are read
+    weston.key("ctrl+c");             // a key like any other: a fresh cycle
     std::this_thread::sleep_for(1s);
     weston.key("q");
     const ProgramRun ended = run.get();
@@ -349,6 +353,8 @@ TEST_F(WaylandWindow, AKeyRestartsQEndsAndTheOutputsAreWritten) {
     const int cycles = cycles_in(ended.standard_error);
     if (cycles > 2 && attempt < 3) continue;
     EXPECT_EQ(cycles, 2) << ended.standard_error;
+    // The bell rang on every pass; without a sound device it says nothing: only the counts.
+    EXPECT_TRUE(ended.standard_error.starts_with("velumo: cycles")) << ended.standard_error;
     EXPECT_NO_THROW(parse_state_dump(read_file(dump_path)));
     EXPECT_EQ(read_png(shot_path).width, FRAME_WIDTH);
     return;
