@@ -52,6 +52,9 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip-for-package.cmake)
 set(CPACK_VELUMO_STRIP ${CMAKE_STRIP})
 set(CPACK_VELUMO_PROGRAM ${CMAKE_INSTALL_BINDIR}/velumo)
+# Loaded by libdecor at run time, out of dpkg-shlibdeps' sight: without it a window on a Wayland
+# compositor that draws no title bars (GNOME's) has none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A package installs below /usr whatever the build's own prefix is.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -435,6 +435,7 @@ TEST(Options, HelpListsEveryOptionTheKeysAndTheExitStatus) {
   for (const char* part : expected) {
     EXPECT_NE(help.find(part), std::string::npos) << "no " << part << " in:\n" << help;
   }
+  EXPECT_NE(help.find("SDL_VIDEODRIVER=wayland"), std::string::npos) << help;  // the other one
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_LE(line.size(), 80u) << "too wide for a terminal: " << line;

@@ -97,6 +97,13 @@ class WindowSession {
   int program_pid() { return std::atoi(tool({"xdotool", "getwindowpid", window()}).c_str()); }
 
   ProgramRun finish() { return run_.get(); }
+
+  // What the program said when no window came: its display is taken away so that it ends.
+  std::string why_no_window() {
+    display_.stop();
+    const ProgramRun run = run_.get();
+    return "exit " + std::to_string(run.exit_code) + ": " + run.standard_error;
+  }
   void stop_display() { display_.stop(); }
   void kill_display() { display_.kill_now(); }
 
@@ -213,9 +220,10 @@ bool same_figures(const Picture& earlier, const Picture& later, int message_row)
 }
 
 TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
-  // Two things can leave nothing to compare, and then the run is made again: a restart by chance
-  // between the look at the window and "q" (odds 35000 a pass), and a machine so busy that the
-  // second cycle is still scattering when the window is looked at.
+  // Some runs leave nothing to compare, and then the run is made again: a restart by chance
+  // between the look at the window and "q" (odds 35000 a pass), a second cycle of only a few
+  // figures, and a machine so busy that the second cycle is still scattering when the window is
+  // looked at.
   for (int attempt = 1; attempt <= 3; ++attempt) {
     WindowSession session;
     ASSERT_TRUE(session.display_started());
@@ -223,7 +231,7 @@ TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
     const std::string shot_path = session.folder.path("screen.png");
     session.start({"--scale=2", "--clock=12:00:00.50,07:30:12.34", "--stats",
                    "--dump-state=" + dump_path, "--screenshot=" + shot_path, "@3", "hello"});
-    ASSERT_NE(session.window(), "") << "no window appeared";
+    ASSERT_NE(session.window(), "") << "no window appeared; " << session.why_no_window();
     session.key("ctrl+c");  // a key like any other: a fresh cycle, not a break
     // Long enough for the second cycle to have scattered all its figures at speed 1.
     std::this_thread::sleep_for(3s);
@@ -241,9 +249,14 @@ TEST_F(RealWindow, AKeyRestartsQEndsAndTheWindowShowsTheState) {
     // An L of HELLO: the star, which runs along the message's row, covers one cell at a time.
     const int message_row = dump.first_row_with("s4c:");
     ASSERT_NE(message_row, 0) << run.standard_error;
-    if (!same_figures(earlier, shown, message_row) && attempt < 3) continue;
-    // Something to compare: the second cycle's scatter (at least a few figures of 13 points).
-    EXPECT_GT(256000 - dump.pixel_counts().at(0), 13 * 5);
+    // Something to compare: the second cycle's scatter (at least a few figures of 13 points). Its
+    // random sequence goes on from the first cycle's passes, so now and then a figure reaches the
+    // scatter's end row within the first few.
+    const int figure_pixels = 256000 - dump.pixel_counts().at(0);
+    if ((!same_figures(earlier, shown, message_row) || figure_pixels <= 13 * 5) && attempt < 3) {
+      continue;
+    }
+    EXPECT_GT(figure_pixels, 13 * 5);
     expect_shows(shown, read_png(shot_path), message_row);
     return;
   }
@@ -260,7 +273,7 @@ TEST_F(RealWindow, ARunTimeErrorIsReportedInTheWindowAndWaitsForAKey) {
   session.start({"--scale=2", "--colours=8", "--clock=12:00:00.50", "--screenshot=" + shot_path,
                  "@3", "hello"},
                 Handle::null_device);
-  ASSERT_NE(session.window(), "") << "no window appeared";
+  ASSERT_NE(session.window(), "") << "no window appeared; " << session.why_no_window();
   const Picture waiting = session.settled_picture();
 
   // F12 is the window's own: it saves the picture and leaves the prompt waiting.
@@ -406,7 +419,7 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
     arguments.insert(arguments.end(), {"--colours=8", "--clock=12:00:00.50",
                                        "--screenshot=" + shot_path, "@3", "hello"});
     session.start(arguments, Handle::null_device);
-    ASSERT_NE(session.window(), "") << "no window appeared";
+    ASSERT_NE(session.window(), "") << "no window appeared; " << session.why_no_window();
     if (c.act) {
       session.settled_picture();
       c.act(session);
@@ -522,7 +535,7 @@ TEST_F(RealWindow, KeysFromAnIdlePipeLeaveTheWindowRunning) {
     std::vector<std::string> arguments{"--stats", "--dump-state=" + dump_path, "@3", "hello"};
     if (!closed_by_button) arguments.insert(arguments.begin(), "--duration=3");
     session.start(arguments, Handle::pipe, Handle::pipe);
-    ASSERT_NE(session.window(), "") << "no window appeared";
+    ASSERT_NE(session.window(), "") << "no window appeared; " << session.why_no_window();
     if (closed_by_button) {
       std::this_thread::sleep_for(3s);
       session.press_close_button();
@@ -549,7 +562,7 @@ TEST_F(RealWindow, TheBellWithoutASoundDeviceIsHarmless) {
   WindowSession session;
   ASSERT_TRUE(session.display_started());
   session.start({"--clock=12:00:00.50", "@3", "ring\a"});
-  ASSERT_NE(session.window(), "") << "no window appeared";
+  ASSERT_NE(session.window(), "") << "no window appeared; " << session.why_no_window();
   std::this_thread::sleep_for(1500ms);  // many passes of the message phase, each with a bell
   session.key("q");
   const ProgramRun run = session.finish();

@@ -428,6 +428,8 @@ std::string help_text() {
       "too). In a window, Alt+Enter or F11 toggles full screen and F12 saves a\n"
       "screenshot in the pictures folder. In a window given by --window-id, --root or\n"
       "a screensaver, the keys are the screensaver's: SIGTERM ends the run.\n"
+      "The window opens on X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY); with both set,\n"
+      "on X11. SDL_VIDEODRIVER=wayland (or x11) picks the one it opens on.\n"
       "Exit status: 0 when the program ran, even when it ended with a run-time error;\n"
       "2 for a usage error or when the screen cannot be shown.\n"
       "The manual: man velumo.\n";

@@ -15,6 +15,7 @@
 #include "host/window/foreign_window.hpp"
 #include "host/window/frame_changes.hpp"
 #include "host/window/screenshot_folder.hpp"
+#include "host/window/video_drivers.hpp"
 #include "host/window/window_bell.hpp"
 #include "host/window/window_keys.hpp"
 #include "host/window/window_layout.hpp"
@@ -29,6 +30,8 @@ constexpr char TITLE[] = "velumo";
 // events more often than this only costs time.
 constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
 constexpr unsigned GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
+// How long a Wayland compositor is given to tell what it offers before its driver is tried.
+constexpr auto WAYLAND_LOOK_BOUND = std::chrono::milliseconds(2000);
 
 bool display_named() {
   const char* x11 = std::getenv("DISPLAY");
@@ -78,30 +81,39 @@ void prepare_video() {
   // Drawn by the processor, the window goes straight to the display server, not through a GL
   // that the processor would draw as well.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Where GL is drawn by the processor (Mesa's llvmpipe, all there is on Wayland without
+  // graphics hardware), its worker threads cost more in hand-overs than a picture this small
+  // gains from them: measured, 30% of a core with them and 18% without.
+  setenv("LP_NUM_THREADS", "0", 0);
+}
+
+// The drivers that can work here, in the order they are tried; false with the reason when none.
+bool choose_drivers(bool x11_only, std::string& error) {
+  const VideoDrivers drivers = choose_video_drivers(
+      video_environment_now(x11_only), [] { return look_at_wayland(WAYLAND_LOOK_BOUND); });
+  if (drivers.order.empty()) {
+    error = drivers.refusal;
+    return false;
+  }
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.order.c_str(), SDL_HINT_OVERRIDE);
+  return true;
 }
 
 enum class VideoStart { started, failed, display_lost };
 
 // The video system on a display that shows what is drawn. When no display answers, SDL goes on
 // to a driver that draws into memory: a run that nobody sees. That driver is taken only when
-// `invisible_allowed` and the user named it in SDL_VIDEODRIVER.
-VideoStart start_video(bool invisible_allowed, std::string& error) {
+// `invisible_allowed` and the user named it in SDL_VIDEODRIVER. `x11_only`: an X window to draw
+// in was named.
+VideoStart start_video(bool invisible_allowed, bool x11_only, std::string& error) {
   const char* asked = driver_asked_for();
   const bool asked_invisible = invisible_allowed && shows_nothing(asked);
   if (!asked_invisible && !display_named()) {
     error = display_description();
     return VideoStart::failed;
   }
+  if (!choose_drivers(x11_only, error)) return VideoStart::failed;
   prepare_video();
-  if (!asked) {
-    // Only the displays named are tried: a probe of any other prints complaints of its own, and
-    // the last one SDL tries draws into memory.
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    std::string drivers = x11 && *x11 ? "x11" : "";
-    if (wayland && *wayland) drivers += drivers.empty() ? "wayland" : ",wayland";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-  }
   // Before SDL's first call to the display: a display that goes away from here on ends the run in
   // order, never by Xlib's exit or a crash in a library that goes on without it.
   guard_display_errors();
@@ -142,6 +154,20 @@ bool draws_on_processor(SDL_Renderer* renderer) {
     if (std::strstr(name, software)) return true;
   }
   return false;
+}
+
+bool on_wayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// SDL's message, or where it gave none (a window with neither pixels nor a renderer), that.
+std::string drawing_trouble() {
+  const char* said = SDL_GetError();
+  if (said && *said) return said;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return std::string("the video driver ") + (driver ? driver : "") +
+         " offers neither a renderer nor the window's pixels";
 }
 
 class WindowFrontend final : public Frontend {
@@ -349,7 +375,7 @@ bool WindowFrontend::finish_opening(std::string& error) {
   // A GL renderer has SDL make the X window anew, with GL's visual: the new one is watched.
   watch_window(window_);
   if (software_ ? !fit_window_pixels() : !fit_plane_texture()) {
-    error = std::string("cannot draw in the window: ") + SDL_GetError();
+    error = "cannot draw in the window: " + drawing_trouble();
     return false;
   }
   // Black from the first moment, before the program has drawn anything.
@@ -370,13 +396,17 @@ void WindowFrontend::make_renderer() {
     return;
   }
   // Presenting at the display's refresh is what keeps a frame from tearing; where no renderer
-  // offers that, a picture that tears is still better than none.
-  for (const Uint32 wanted : {Uint32{SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE},
-                              Uint32{SDL_RENDERER_PRESENTVSYNC}, Uint32{0}}) {
+  // offers that, a picture that tears is still better than none. A Wayland compositor shows only
+  // whole frames anyway, and waiting for its refresh there holds the run back whenever it
+  // repaints late or not at all (a hidden window).
+  const Uint32 vsync = on_wayland() ? 0 : SDL_RENDERER_PRESENTVSYNC;
+  for (const Uint32 wanted : {vsync | SDL_RENDERER_TARGETTEXTURE, vsync, Uint32{0}}) {
     if (renderer_) break;
     renderer_ = SDL_CreateRenderer(window_, -1, wanted);
   }
-  if (renderer_ && draws_on_processor(renderer_)) {
+  // Wayland gives a window no pixels of its own: SDL makes them a texture drawn by a GL renderer
+  // of its own, so there a GL that the processor draws is kept, as the cheaper of the two.
+  if (renderer_ && draws_on_processor(renderer_) && !on_wayland()) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
   }
@@ -621,7 +651,7 @@ bool wants_existing_window(const Options& options) {
 
 bool graphical_display_available(std::string& why_not) {
   // Left running: the window that follows starts on it at no further cost.
-  return start_video(false, why_not) == VideoStart::started;
+  return start_video(false, false, why_not) == VideoStart::started;
 }
 
 std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
@@ -633,8 +663,8 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     adopted = existing_x_window(*wanted, error);
     if (adopted == 0) return nullptr;
   }
-  const VideoStart video =
-      SDL_WasInit(SDL_INIT_VIDEO) == 0 ? start_video(true, error) : VideoStart::started;
+  const VideoStart video = SDL_WasInit(SDL_INIT_VIDEO) == 0 ? start_video(true, adopted != 0, error)
+                                                            : VideoStart::started;
   if (video == VideoStart::failed) {
     error = "cannot open a window: " + error;
     return nullptr;

@@ -1,0 +1,406 @@
+// The real program on a real Wayland compositor: weston of its own for each test, on a virtual X
+// server (its X11 backend: a seat with keyboard and pointer, as on a desktop) or with nothing
+// under it (its headless backend: no seat at all). The program is given only WAYLAND_DISPLAY;
+// keys go to weston's window on the X server, and weston's output is read back from it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/frame/frame.hpp"
+#include "support/program_runner.hpp"
+#include "support/virtual_display.hpp"
+
+namespace velumo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+constexpr int WAIT_SECONDS = 20;  // the bound on every wait for weston, a window or a picture
+constexpr int OUTPUT_WIDTH = 1500, OUTPUT_HEIGHT = 1100;
+constexpr std::uint32_t BACKGROUND = 0x203040;
+
+// No panel (its clock would change the picture) and a plain background to tell windows from.
+constexpr char WESTON_CONFIG[] =
+    "[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff203040\n";
+
+enum class Backend { x11, headless };
+
+// weston with a runtime folder and a socket name of its own; ended with the test.
+class Weston {
+ public:
+  explicit Weston(Backend backend) {
+    if (backend == Backend::x11 && x_.name().empty()) return;
+    static std::atomic<int> count{0};
+    socket_ = "velumo-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+    std::ofstream(runtime_.path("weston.ini")) << WESTON_CONFIG;
+    const std::string config = "--config=" + runtime_.path("weston.ini");
+    const std::string socket = "--socket=" + socket_;
+    const std::string width = "--width=" + std::to_string(OUTPUT_WIDTH);
+    const std::string height = "--height=" + std::to_string(OUTPUT_HEIGHT);
+    const std::string log = "--log=" + runtime_.path("weston.log");
+    const char* backend_module =
+        backend == Backend::x11 ? "--backend=x11-backend.so" : "--backend=headless-backend.so";
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int null_fd = open("/dev/null", O_RDWR);
+      dup2(null_fd, STDIN_FILENO);
+      dup2(null_fd, STDOUT_FILENO);
+      dup2(null_fd, STDERR_FILENO);
+      setenv("XDG_RUNTIME_DIR", runtime_.path("").c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+      unsetenv("WAYLAND_SOCKET");
+      if (backend == Backend::x11) {
+        setenv("DISPLAY", x_.name().c_str(), 1);
+      } else {
+        unsetenv("DISPLAY");
+      }
+      // Drawn by pixman, weston puts a window's pixels on its output as they are.
+      execlp("weston", "weston", backend_module, socket.c_str(), config.c_str(), width.c_str(),
+             height.c_str(), log.c_str(), "--use-pixman", "--idle-time=0",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+    while (Clock::now() < deadline && !std::filesystem::exists(runtime_.path(socket_ + ".lock"))) {
+      std::this_thread::sleep_for(50ms);
+    }
+    // The lock is taken just before the socket listens, and the shell starts after it.
+    while (Clock::now() < deadline && !std::filesystem::exists(runtime_.path(socket_))) {
+      std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    if (backend == Backend::x11) {
+      const std::string found =
+          tool({"xdotool", "search", "--sync", "--class", "^Weston Compositor$"});
+      output_window_ = found.substr(0, found.find('\n'));
+      // weston draws its pointer over what it shows: it goes to the output's corner, where no
+      // window's picture can be (a title bar is above it).
+      tool({"xdotool", "mousemove", "20", "20", "sleep", "0.2", "mousemove", "0", "0"});
+    }
+  }
+
+  ~Weston() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(50'000);
+      if (waitpid(pid_, nullptr, WNOHANG) == 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+      }
+    }
+  }
+
+  bool started() const { return pid_ > 0 && std::filesystem::exists(runtime_.path(socket_)); }
+  bool output_found() const { return !output_window_.empty(); }
+
+  // What a program on this compositor is given: the compositor and nothing of X.
+  Environment program_environment() const {
+    return {{"DISPLAY", std::nullopt},
+            {"WAYLAND_DISPLAY", socket_},
+            {"XDG_RUNTIME_DIR", runtime_.path("")},
+            {"SDL_VIDEODRIVER", std::nullopt},
+            {"HOME", runtime_.path("home")}};
+  }
+
+#if VELUMO_TEST_X11
+  Picture capture() const {
+    return capture_window(x_.name(), std::stoul(output_window_));
+  }
+#endif
+
+  // A key as the user types it into weston's window, which gives it to the focused window.
+  void key(const std::string& name) {
+    tool({"xdotool", "windowfocus", "--sync", output_window_});
+    tool({"xdotool", "key", name});
+  }
+
+  // A click at a point of weston's output (its window stands at the screen's corner). The pointer
+  // comes from elsewhere first: weston takes a pointer's place from its motion.
+  void click(int x, int y) {
+    tool({"xdotool", "mousemove", std::to_string(x + 50), std::to_string(y + 50), "sleep", "0.2",
+          "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1"});
+  }
+
+ private:
+  std::string tool(const std::vector<std::string>& command) {
+    RunOptions options;
+    options.input_handle = Handle::null_device;
+    options.time_limit_seconds = WAIT_SECONDS;
+    options.environment = {{"DISPLAY", x_.name()}};
+    return run_command(command, options).standard_output;
+  }
+
+  VirtualDisplay x_;
+  ScratchFolder runtime_;
+  std::string socket_;
+  pid_t pid_ = -1;
+  std::string output_window_;
+};
+
+std::future<ProgramRun> start_program(const Weston& weston, std::vector<std::string> arguments,
+                                      Handle output = Handle::pipe) {
+  arguments.insert(arguments.begin(), "--display=window");
+  RunOptions options;
+  options.input_handle = Handle::null_device;
+  options.output_handle = output;
+  options.time_limit_seconds = 90;
+  options.environment = weston.program_environment();
+  // Under the sanitizers: Mesa's GL compiles code that registers its own unwind tables, and
+  // unwinding through them at every allocation deadlocks in the unwinder, so allocations are
+  // traced the fast way; and the libraries under the Wayland window (libdecor, its plugin and
+  // fontconfig) keep allocations for the life of the process and unload the plugin before the
+  // end, which leaves stacks that no suppression can name. The same window code is checked for
+  // leaks on X11.
+  for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS"}) {
+    options.environment.emplace_back(sanitizer, "fast_unwind_on_malloc=1:detect_leaks=0");
+  }
+  return std::async(std::launch::async,
+                    [arguments, options] { return run_velumo(arguments, options); });
+}
+
+// Where `part` stands in `whole` pixel for pixel, found from its first pixel that is not black.
+std::optional<std::pair<int, int>> find_within(const Picture& whole, const Picture& part) {
+  const auto first = std::find_if(part.pixels.begin(), part.pixels.end(), lit);
+  if (first == part.pixels.end()) return std::nullopt;
+  const int ax = static_cast<int>(first - part.pixels.begin()) % part.width;
+  const int ay = static_cast<int>(first - part.pixels.begin()) / part.width;
+  for (int y = ay; y + part.height - ay <= whole.height; ++y) {
+    for (int x = ax; x + part.width - ax <= whole.width; ++x) {
+      if (whole.at(x, y) != *first) continue;
+      const int left = x - ax, top = y - ay;
+      bool same = true;
+      for (int py = 0; same && py < part.height; ++py) {
+        for (int px = 0; same && px < part.width; ++px) {
+          same = whole.at(left + px, top + py) == part.at(px, py);
+        }
+      }
+      if (same) return std::pair{left, top};
+    }
+  }
+  return std::nullopt;
+}
+
+// The plane pixels of a screenshot, each a `scale` x `scale` block.
+Picture enlarged(const Picture& screen, int scale) {
+  Picture out{screen.width * scale, screen.height * scale, {}};
+  for (int y = 0; y < out.height; ++y) {
+    for (int x = 0; x < out.width; ++x) out.pixels.push_back(screen.at(x / scale, y / scale));
+  }
+  return out;
+}
+
+class WaylandWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"Xvfb", "xdotool", "weston"}) {
+      if (!on_path(tool)) {
+        GTEST_SKIP() << "needs " << tool << " (tools/install-dependencies installs it)";
+      }
+    }
+  }
+};
+
+#if VELUMO_TEST_X11
+
+// Whether the program's window is on weston's output: most of its picture is black, which
+// neither the background nor weston's pointer is.
+bool window_shown(const Picture& output) {
+  const auto black = std::count(output.pixels.begin(), output.pixels.end(), 0u);
+  return black >= FRAME_WIDTH * FRAME_HEIGHT / 2;
+}
+
+// weston's output once it has stayed the same for a while with a window on it, and shows
+// something other than `before`.
+Picture settled_output(const Weston& weston, const Picture& before = {}) {
+  Picture last = weston.capture();
+  const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(400ms);
+    Picture now = weston.capture();
+    if (now == last && window_shown(now) && now != before) return now;
+    last = std::move(now);
+  }
+  return {};
+}
+
+// A still screen (a run-time error's report, waiting for its key) on weston's output against the
+// program's own screenshot of the same run: each plane pixel a 2 x 2 block, colour for colour,
+// under a title bar that the window draws itself, since weston draws none.
+TEST_F(WaylandWindow, AStillScreenIsShownPixelForPixelUnderATitleBar) {
+  Weston weston(Backend::x11);
+  ASSERT_TRUE(weston.started());
+  ASSERT_TRUE(weston.output_found());
+  ScratchFolder folder;
+  const std::string shot_path = folder.path("screen.png");
+  auto run = start_program(
+      weston,
+      {"--scale=2", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
+      Handle::null_device);
+  const Picture shown = settled_output(weston);
+  weston.key("x");
+  const ProgramRun ended = run.get();
+  ASSERT_EQ(ended.exit_code, 0) << ended.standard_error;
+  ASSERT_EQ(shown.width, OUTPUT_WIDTH);
+  const Picture screen = read_png(shot_path);
+  ASSERT_EQ(screen.width, FRAME_WIDTH);
+  ASSERT_EQ(screen.height, FRAME_HEIGHT);
+  const auto at = find_within(shown, enlarged(screen, 2));
+  ASSERT_TRUE(at) << "the frame is not on weston's output pixel for pixel";
+  // The title bar: drawn right above the picture, where the background would be otherwise.
+  const auto [left, top] = *at;
+  ASSERT_GE(top, 20);
+  int background = 0;
+  for (int x = left; x < left + 2 * FRAME_WIDTH; ++x)
+    background += shown.at(x, top - 10) == BACKGROUND;
+  EXPECT_EQ(background, 0);
+}
+
+// The still screen again, at scale 1: F11 makes the window the whole output, where the picture
+// stands at the largest whole scale in the middle of black; the title bar's close button ends the
+// run in order, with the screenshot written. Where the close button is, is known from the first
+// run's screenshot, found on the output of the second.
+TEST_F(WaylandWindow, FullScreenFillsTheOutputAndTheCloseButtonEndsInOrder) {
+  Picture screen;
+  for (const bool full_screen : {true, false}) {
+    SCOPED_TRACE(full_screen ? "full_screen" : "close_button");
+    Weston weston(Backend::x11);
+    ASSERT_TRUE(weston.started());
+    ASSERT_TRUE(weston.output_found());
+    ScratchFolder folder;
+    const std::string shot_path = folder.path("screen.png");
+    auto run = start_program(
+        weston,
+        {"--scale=1", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
+        Handle::null_device);
+    const Picture windowed = settled_output(weston);
+    Picture whole_output;
+    if (full_screen) {
+      weston.key("F11");
+      whole_output = settled_output(weston, windowed);
+      weston.key("x");
+    } else if (const auto at = find_within(windowed, screen)) {
+      // The title bar's last button, at its right end above the picture.
+      weston.click(at->first + FRAME_WIDTH - 15, at->second - 12);
+    } else {
+      ADD_FAILURE() << "the frame is not on weston's output pixel for pixel";
+      weston.key("x");
+    }
+    const ProgramRun ended = run.get();
+    ASSERT_EQ(ended.exit_code, 0) << "signal " << ended.signal << ": " << ended.standard_error;
+    const Picture shot = read_png(shot_path);
+    ASSERT_EQ(shot.width, FRAME_WIDTH);
+    if (!full_screen) {
+      EXPECT_EQ(shot, screen);
+      continue;
+    }
+    screen = shot;
+    ASSERT_EQ(whole_output.width, OUTPUT_WIDTH);
+    const Picture expected = enlarged(screen, 2);
+    const int left = (OUTPUT_WIDTH - expected.width) / 2;
+    const int top = (OUTPUT_HEIGHT - expected.height) / 2;
+    int differing = 0;
+    for (int y = 0; y < OUTPUT_HEIGHT; ++y) {
+      for (int x = 0; x < OUTPUT_WIDTH; ++x) {
+        const bool inside =
+            x >= left && x < left + expected.width && y >= top && y < top + expected.height;
+        differing += whole_output.at(x, y) != (inside ? expected.at(x - left, y - top) : 0u);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// Keys typed into weston reach the window: any key a fresh cycle, q the end in order. The message
+// rings the bell on every pass.
+TEST_F(WaylandWindow, AKeyRestartsQEndsAndTheOutputsAreWritten) {
+  // A restart by chance before "q" would leave three cycles; it is rare, and then the run is
+  // made again.
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    Weston weston(Backend::x11);
+    ASSERT_TRUE(weston.started());
+    ASSERT_TRUE(weston.output_found());
+    ScratchFolder folder;
+    const std::string dump_path = folder.path("state.txt");
+    const std::string shot_path = folder.path("screen.png");
+    auto run = start_program(
+        weston, {"--clock=12:00:00.50,07:30:12.34", "--stats", "--dump-state=" + dump_path,
+                 "--screenshot=" + shot_path, "@3", "hello\a"});
+    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+    while (!window_shown(weston.capture()) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(1s);  // into the message phase, where keys are read
+    weston.key("ctrl+c");             // a key like any other: a fresh cycle
+    std::this_thread::sleep_for(1s);
+    weston.key("q");
+    const ProgramRun ended = run.get();
+    ASSERT_EQ(ended.exit_code, 0) << ended.standard_error;
+    const int cycles = cycles_in(ended.standard_error);
+    if (cycles > 2 && attempt < 3) continue;
+    EXPECT_EQ(cycles, 2) << ended.standard_error;
+    // The bell rang on every pass; without a sound device it says nothing: only the counts.
+    EXPECT_TRUE(ended.standard_error.starts_with("velumo: cycles")) << ended.standard_error;
+    EXPECT_NO_THROW(parse_state_dump(read_file(dump_path)));
+    EXPECT_EQ(read_png(shot_path).width, FRAME_WIDTH);
+    return;
+  }
+}
+
+#endif  // VELUMO_TEST_X11
+
+// A compositor without input devices offers no seat, on which the video library's Wayland driver
+// would crash: the program says so in one line, asked for a window or left to choose (then with
+// nowhere else to show the screen).
+TEST_F(WaylandWindow, ACompositorWithoutASeatIsRefusedInOneLine) {
+  Weston weston(Backend::headless);
+  ASSERT_TRUE(weston.started());
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> driver;  // SDL_VIDEODRIVER
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"window", {"--display=window"}, std::nullopt, 2},
+      {"window_with_wayland_asked_for", {"--display=window"}, "wayland", 2},
+      {"automatic", {}, std::nullopt, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunOptions options;
+    options.input = "q";
+    options.time_limit_seconds = 30;
+    options.environment = weston.program_environment();
+    options.environment.emplace_back("SDL_VIDEODRIVER", c.driver);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--clock=12:00:00.50", "hello"});
+    const ProgramRun run = run_velumo(arguments, options);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.standard_error;
+    if (c.exit_code == 2) {
+      EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+          << run.standard_error;
+      EXPECT_NE(run.standard_error.find("no seat"), std::string::npos) << run.standard_error;
+    } else {
+      EXPECT_EQ(run.standard_error, "");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velumo::testing
