@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "host/options.hpp"
+#include "host/command_line/options.hpp"
 
 namespace velumo {
 

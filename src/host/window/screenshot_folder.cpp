@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "host/frame/png_file.hpp"
-#include "host/output_file.hpp"
+#include "host/outputs/output_file.hpp"
 
 namespace velumo {
 

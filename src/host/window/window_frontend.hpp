@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "host/command_line/options.hpp"
 #include "host/frontend.hpp"
 #include "host/glyphs/font.hpp"
-#include "host/options.hpp"
 
 namespace velumo {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/command_line/options.hpp"
 #include "host/frame/frame.hpp"
-#include "host/options.hpp"
 
 namespace velumo {
 

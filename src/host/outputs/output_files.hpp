@@ -1,0 +1,35 @@
+// The files a run writes: the screenshot and the state dump when it ends, the recording while it
+// runs. Each is written whole or not at all (host/outputs/output_file.hpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/command_line/options.hpp"
+#include "host/glyphs/font.hpp"
+#include "host/outputs/output_file.hpp"
+#include "services/runtime/machine.hpp"
+
+namespace velumo {
+
+class OutputFiles {
+ public:
+  // Checks every output asked for and opens where it goes, creating nothing at its path; false
+  // with one line when one cannot be written, when two outputs name one file, or when an output
+  // is the font file.
+  bool open(const Options& options, std::string& error);
+  // The recording's file, handed to its recorder; nothing when none is asked for.
+  std::unique_ptr<OutputFile> take_recording() { return std::move(recording_); }
+  // Writes what the screen shows now and puts each file in place; one line for each that failed.
+  std::vector<std::string> write(const Machine& machine, const Font& font,
+                                 std::uint64_t timeline_ns);
+
+ private:
+  std::unique_ptr<OutputFile> screenshot_;
+  std::unique_ptr<OutputFile> dump_;
+  std::unique_ptr<OutputFile> recording_;
+};
+
+}  // namespace velumo
