@@ -18,6 +18,7 @@
 #include "host/outputs/gif_recorder.hpp"
 #include "host/outputs/output_files.hpp"
 #include "host/outputs/run_statistics.hpp"
+#include "host/process/descriptor_io.hpp"
 #include "host/process/signals.hpp"
 #include "host/process/standard_handles.hpp"
 #include "host/terminal/terminal_frontend.hpp"
@@ -26,7 +27,6 @@
 #include "host/timeline/host_platform.hpp"
 #include "host/window/window_frontend.hpp"
 #include "services/runtime/program_frame.hpp"
-#include "services/text/shift_jis.hpp"
 
 using namespace velumo;
 
@@ -172,8 +172,7 @@ int main(int argc, char** argv) {
 
   // A report written on a screen that is gone by now is repeated where the user can read it.
   if (end.error_number != 0 && !output_redirected && !text_stays_visible) {
-    std::string report = ShiftJisToUtf8().convert(error_report(end));
-    std::erase(report, '\r');
+    const std::string report = report_for_stream(error_report(end));
     std::fputs(report.c_str(), stderr);
   }
   // A failed output makes the exit 2, and then standard error holds only what failed, one line

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/window/frame_changes.hpp"
+#include "host/frame/frame_changes.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/window_layout.hpp"
 #include "support/program_runner.hpp"

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/frame/frame.hpp"
+#include "host/frame/geometry.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/outputs/output_file.hpp"
 #include "host/timeline/host_platform.hpp"
@@ -31,11 +32,6 @@ namespace velumo {
 std::vector<std::uint32_t> recording_palette();
 
 // Frames as palette indices, FRAME_WIDTH x FRAME_HEIGHT, rows from the top.
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool empty() const { return width == 0 || height == 0; }
-  bool operator==(const PixelRect&) const = default;
-};
 
 // The smallest rectangle that holds every pixel where the two frames differ; empty when none does.
 PixelRect changed_rect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);

@@ -24,40 +24,21 @@ unsigned char at(std::string_view bytes, std::size_t i) {
   return static_cast<unsigned char>(bytes[i]);
 }
 
-KeyPress single(std::uint8_t byte, Key key, bool grph) {
-  KeyPress press;
-  press.bytes = {byte, 0};
-  press.length = 1;
-  press.key = key;
-  press.grph_held = grph;
-  return press;
-}
-
-KeyPress pair(std::uint8_t first, std::uint8_t second, Key key, bool grph, bool ctrl) {
-  KeyPress press;
-  press.bytes = {first, second};
-  press.length = 2;
-  press.key = key;
-  press.grph_held = grph;
-  press.ctrl_held = ctrl;
-  return press;
-}
-
 // A single byte as the machine's keyboard reports it. The terminal's DEL (127) is what most of
 // them send for the backspace key, so it is BS as much as 8 is.
 KeyPress from_single_byte(std::uint8_t byte, bool grph) {
   switch (byte) {
     case 13:
-      return single(13, Key::enter, grph);
+      return KeyPress::single(13, Key::enter, grph);
     case 9:
-      return single(9, Key::tab, grph);
+      return KeyPress::single(9, Key::tab, grph);
     case 8:
     case 127:
-      return single(8, Key::back_space, grph);
+      return KeyPress::single(8, Key::back_space, grph);
     case ESC:
-      return single(ESC, Key::escape, grph);
+      return KeyPress::single(ESC, Key::escape, grph);
     default:
-      return single(byte, Key::ordinary, grph);
+      return KeyPress::single(byte, Key::ordinary, grph);
   }
 }
 
@@ -98,11 +79,12 @@ KeyPress press_of(Named named, Modifiers held, bool grph) {
   grph = grph || held.grph;
   switch (named.kind) {
     case Named::Kind::editing:
-      return pair(0, named.code, Key::editing, grph, held.ctrl);
+      return KeyPress::pair(0, named.code, Key::editing, grph, held.ctrl);
     case Named::Kind::function: {
       const std::uint8_t base =
           held.shift || named.shifted ? SPECIAL_KEY_CODES::SHIFT_F1 : SPECIAL_KEY_CODES::F1;
-      return pair(0, static_cast<std::uint8_t>(base + named.code), Key::ordinary, grph, held.ctrl);
+      return KeyPress::pair(0, static_cast<std::uint8_t>(base + named.code), Key::ordinary, grph,
+                            held.ctrl);
     }
     case Named::Kind::character: {
       KeyPress press = from_single_byte(named.code, grph);
@@ -323,8 +305,9 @@ Step decode_character(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shif
   if (!encoded.unconvertible) {
     const std::string& sjis = encoded.bytes;
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(sjis[i]); };
-    if (sjis.size() == 1) out.push_back(single(byte(0), Key::ordinary, grph));
-    if (sjis.size() == 2) out.push_back(pair(byte(0), byte(1), Key::ordinary, grph, false));
+    if (sjis.size() == 1) out.push_back(KeyPress::single(byte(0), Key::ordinary, grph));
+    if (sjis.size() == 2)
+      out.push_back(KeyPress::pair(byte(0), byte(1), Key::ordinary, grph, false));
   }
   return {true, character.consumed};
 }

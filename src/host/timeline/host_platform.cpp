@@ -10,9 +10,9 @@
 #include <ctime>
 #include <thread>
 
+#include "host/process/descriptor_io.hpp"
 #include "host/process/signals.hpp"
 #include "services/runtime/run_time_error.hpp"
-#include "services/text/shift_jis.hpp"
 
 namespace velumo {
 
@@ -32,18 +32,6 @@ TimeOfDay local_time_of_day() {
   localtime_r(&now.tv_sec, &local);
   return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
                    static_cast<int>(now.tv_nsec / 10'000'000)};
-}
-
-// 0, or the error that cut the write short.
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR && !stop_requested()) continue;
-    if (written < 0) return errno;
-    if (written == 0) return EIO;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
 }
 
 }  // namespace
@@ -152,12 +140,7 @@ bool HostPlatform::wait_for_key(KeyBuffer& buffer) {
 
 void HostPlatform::write_standard_output(std::string_view bytes) {
   // A redirected standard output gets the report in UTF-8 with plain line feeds.
-  std::string utf8 = ShiftJisToUtf8().convert(bytes);
-  std::string text;
-  text.reserve(utf8.size());
-  for (const char c : utf8) {
-    if (c != '\r') text.push_back(c);
-  }
+  const std::string text = report_for_stream(bytes);
   // Standard output carries nothing but this report: when it fails (a reader gone, a full disk),
   // the report is lost and the run ends as it would have, and standard error says so.
   if (const int failed = write_all(STDOUT_FILENO, text); failed != 0 && !report_lost_) {

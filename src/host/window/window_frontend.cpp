@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "host/frame/frame.hpp"
+#include "host/frame/frame_changes.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/foreign_window.hpp"
-#include "host/window/frame_changes.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/video_drivers.hpp"
 #include "host/window/window_bell.hpp"

@@ -11,22 +11,6 @@ namespace {
 using Key = KeyPress::Key;
 namespace codes = SPECIAL_KEY_CODES;
 
-KeyPress single(std::uint8_t byte, Key key) {
-  KeyPress press;
-  press.bytes = {byte, 0};
-  press.length = 1;
-  press.key = key;
-  return press;
-}
-
-KeyPress pair(std::uint8_t first, std::uint8_t second, Key key) {
-  KeyPress press;
-  press.bytes = {first, second};
-  press.length = 2;
-  press.key = key;
-  return press;
-}
-
 // The editing keys, and the keypad's when NumLock is off (with it on they type digits as text).
 std::optional<std::uint8_t> editing_code(SDL_Keycode key, bool num_lock) {
   switch (key) {
@@ -99,34 +83,35 @@ std::optional<KeyPress> press_for_key(const SDL_Keysym& keysym) {
   std::optional<KeyPress> press;
   switch (keysym.sym) {
     case SDLK_ESCAPE:
-      press = single(27, Key::escape);
+      press = KeyPress::single(27, Key::escape);
       break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      press = single(13, Key::enter);
+      press = KeyPress::single(13, Key::enter);
       break;
     case SDLK_TAB:
-      press = single(9, Key::tab);
+      press = KeyPress::single(9, Key::tab);
       break;
     case SDLK_BACKSPACE:
-      press = single(8, Key::back_space);
+      press = KeyPress::single(8, Key::back_space);
       break;
     default:
       break;
   }
   if (!press && keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
     const std::uint8_t base = shift ? codes::SHIFT_F1 : codes::F1;
-    press = pair(0, static_cast<std::uint8_t>(base + (keysym.sym - SDLK_F1)), Key::ordinary);
+    press =
+        KeyPress::pair(0, static_cast<std::uint8_t>(base + (keysym.sym - SDLK_F1)), Key::ordinary);
   }
   if (!press) {
     if (const auto code = editing_code(keysym.sym, (keysym.mod & KMOD_NUM) != 0)) {
-      press = pair(0, *code, Key::editing);
+      press = KeyPress::pair(0, *code, Key::editing);
     }
   }
   // Ctrl with Alt is AltGr on some systems, which types text instead.
   if (!press && ctrl && !(keysym.mod & KMOD_ALT)) {
     if (const auto letter = control_letter(keysym)) {
-      press = single(static_cast<std::uint8_t>(1 + *letter), Key::ordinary);
+      press = KeyPress::single(static_cast<std::uint8_t>(1 + *letter), Key::ordinary);
     }
   }
   // GRPH and CTRL go along as they are: which combinations the poll drops is the keyboard
@@ -216,9 +201,9 @@ void WindowKeyboard::text(const char* utf8, Uint16 modifiers, WindowKeyOutcome& 
     if (bytes.size() == 1) {
       // Control characters come from key events; text never carries them.
       if (byte(0) < 0x20 || byte(0) == 0x7F) continue;
-      press = single(byte(0), Key::ordinary);
+      press = KeyPress::single(byte(0), Key::ordinary);
     } else if (bytes.size() == 2) {
-      press = pair(byte(0), byte(1), Key::ordinary);
+      press = KeyPress::pair(byte(0), byte(1), Key::ordinary);
     } else {
       continue;
     }

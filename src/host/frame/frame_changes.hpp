@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/frame/frame.hpp"
-#include "host/window/window_layout.hpp"
+#include "host/frame/geometry.hpp"
 
 namespace velumo {
 

@@ -1,4 +1,4 @@
-#include "host/window/frame_changes.hpp"
+#include "host/frame/frame_changes.hpp"
 
 #include <array>
 #include <bitset>
