@@ -18,3 +18,6 @@ if(WAYLAND_CLIENT_FOUND)
   target_link_libraries(velumo_window PRIVATE PkgConfig::WAYLAND_CLIENT)
   target_compile_definitions(velumo_window PRIVATE VELUMO_WINDOW_WAYLAND=1)
 endif()
+# GLib (which libchafa brings along too) knows where the XDG user directories are.
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+target_link_libraries(velumo_window PRIVATE PkgConfig::GLIB)

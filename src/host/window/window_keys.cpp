@@ -1,6 +1,7 @@
 #include "host/window/window_keys.hpp"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "services/keyboard/keyboard.hpp"
@@ -11,59 +12,41 @@ namespace {
 using Key = KeyPress::Key;
 namespace codes = SPECIAL_KEY_CODES;
 
-// The editing keys, and the keypad's when NumLock is off (with it on they type digits as text).
+struct EditingKey {
+  SDL_Keycode key;
+  std::uint8_t code;
+};
+
+// The editing keys, whatever NumLock says.
+constexpr EditingKey EDITING_KEYS[] = {
+    {SDLK_UP, codes::CURSOR_UP},     {SDLK_DOWN, codes::CURSOR_DOWN},
+    {SDLK_LEFT, codes::CURSOR_LEFT}, {SDLK_RIGHT, codes::CURSOR_RIGHT},
+    {SDLK_HOME, codes::HOME_CLR},    {SDLK_CLEAR, codes::HOME_CLR},
+    {SDLK_END, codes::HELP},         {SDLK_HELP, codes::HELP},
+    {SDLK_PAGEUP, codes::ROLL_DOWN}, {SDLK_PAGEDOWN, codes::ROLL_UP},
+    {SDLK_INSERT, codes::INS},       {SDLK_DELETE, codes::DEL},
+};
+
+// The keypad's when NumLock is off (with it on they type digits as text).
+constexpr EditingKey KEYPAD_EDITING_KEYS[] = {
+    {SDLK_KP_8, codes::CURSOR_UP},   {SDLK_KP_2, codes::CURSOR_DOWN},
+    {SDLK_KP_4, codes::CURSOR_LEFT}, {SDLK_KP_6, codes::CURSOR_RIGHT},
+    {SDLK_KP_7, codes::HOME_CLR},    {SDLK_KP_1, codes::HELP},
+    {SDLK_KP_9, codes::ROLL_DOWN},   {SDLK_KP_3, codes::ROLL_UP},
+    {SDLK_KP_0, codes::INS},         {SDLK_KP_PERIOD, codes::DEL},
+};
+
+std::optional<std::uint8_t> code_in(std::span<const EditingKey> table, SDL_Keycode key) {
+  for (const EditingKey& entry : table) {
+    if (entry.key == key) return entry.code;
+  }
+  return std::nullopt;
+}
+
 std::optional<std::uint8_t> editing_code(SDL_Keycode key, bool num_lock) {
-  switch (key) {
-    case SDLK_UP:
-      return codes::CURSOR_UP;
-    case SDLK_DOWN:
-      return codes::CURSOR_DOWN;
-    case SDLK_LEFT:
-      return codes::CURSOR_LEFT;
-    case SDLK_RIGHT:
-      return codes::CURSOR_RIGHT;
-    case SDLK_HOME:
-    case SDLK_CLEAR:
-      return codes::HOME_CLR;
-    case SDLK_END:
-    case SDLK_HELP:
-      return codes::HELP;
-    case SDLK_PAGEUP:
-      return codes::ROLL_DOWN;
-    case SDLK_PAGEDOWN:
-      return codes::ROLL_UP;
-    case SDLK_INSERT:
-      return codes::INS;
-    case SDLK_DELETE:
-      return codes::DEL;
-    default:
-      break;
-  }
+  if (const auto code = code_in(EDITING_KEYS, key)) return code;
   if (num_lock) return std::nullopt;
-  switch (key) {
-    case SDLK_KP_8:
-      return codes::CURSOR_UP;
-    case SDLK_KP_2:
-      return codes::CURSOR_DOWN;
-    case SDLK_KP_4:
-      return codes::CURSOR_LEFT;
-    case SDLK_KP_6:
-      return codes::CURSOR_RIGHT;
-    case SDLK_KP_7:
-      return codes::HOME_CLR;
-    case SDLK_KP_1:
-      return codes::HELP;
-    case SDLK_KP_9:
-      return codes::ROLL_DOWN;
-    case SDLK_KP_3:
-      return codes::ROLL_UP;
-    case SDLK_KP_0:
-      return codes::INS;
-    case SDLK_KP_PERIOD:
-      return codes::DEL;
-    default:
-      return std::nullopt;
-  }
+  return code_in(KEYPAD_EDITING_KEYS, key);
 }
 
 // The letter of a key for Ctrl: the layout's letter, or for a layout without Latin letters the
