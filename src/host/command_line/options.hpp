@@ -14,14 +14,16 @@
 #include <variant>
 #include <vector>
 
+#include "host/command_line/error_text.hpp"
+#include "host/command_line/usage_error.hpp"
+#include "host/frame/geometry.hpp"
+#include "host/terminal/terminal_mode.hpp"
 #include "services/numbers/clock.hpp"
 #include "services/screen/graphics_plane.hpp"
 
 namespace velumo {
 
 enum class DisplayChoice : std::uint8_t { automatic, window, terminal, none };
-enum class TerminalMode : std::uint8_t { automatic, kitty, sixels, symbols };
-enum class Aspect : std::uint8_t { square, four_to_three };
 
 // Pacing: timeline time = real time x factor, or no waiting at all.
 struct Speed {
@@ -66,17 +68,7 @@ struct Options {
   std::string raw_command_tail;  // the message as the machine keeps it: Shift-JIS, cut to 126 bytes
 };
 
-// One line saying what is wrong with the command line, without the program's name.
-struct UsageError {
-  std::string message;
-};
-
 using CommandLine = std::variant<Options, UsageError>;
-
-// A file name from the command line as an error line shows it: every byte that could break the
-// line or drive the terminal becomes '?', and a very long name keeps only its end, where the
-// file's own name is.
-std::string file_name_for_message(std::string_view name);
 
 // An X window id as --window-id and XSCREENSAVER_WINDOW give it: decimal or 0x-hex, 1..2^32-1.
 std::optional<std::uint32_t> parse_window_id(std::string_view text);

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "host/command_line/options.hpp"
+#include "host/command_line/usage_error.hpp"
 
 namespace velumo {
 

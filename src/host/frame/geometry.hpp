@@ -1,7 +1,12 @@
-// Sizes and rectangles of pixels, of the frame or of an output.
+// Sizes and rectangles of pixels, of the frame or of an output, and the shape of its pixels.
 #pragma once
 
+#include <cstdint>
+
 namespace velumo {
+
+// Square pixels, or the 4:3 picture of the original monitors.
+enum class Aspect : std::uint8_t { square, four_to_three };
 
 struct PixelSize {
   int width = 0;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/command_line/options.hpp"
+#include "host/command_line/error_text.hpp"
 #include "host/glyphs/builtin_font.hpp"
 #include "host/glyphs/code_points.hpp"
 #include "host/glyphs/font_file.hpp"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/command_line/options.hpp"
+#include "host/command_line/error_text.hpp"
 #include "host/process/signals.hpp"
 
 namespace velumo {

@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/command_line/options.hpp"
-
 namespace velumo {
 
 namespace {

@@ -11,7 +11,7 @@
 #include <random>
 #include <utility>
 
-#include "host/command_line/options.hpp"
+#include "host/command_line/error_text.hpp"
 #include "host/process/signals.hpp"
 
 namespace velumo {

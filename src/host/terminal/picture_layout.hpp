@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/command_line/options.hpp"
+#include "host/terminal/terminal_mode.hpp"
 
 namespace velumo {
 

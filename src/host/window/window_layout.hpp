@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/command_line/options.hpp"
 #include "host/frame/frame.hpp"
 #include "host/frame/geometry.hpp"
 
