@@ -16,6 +16,7 @@
 
 #include "host/command_line/error_text.hpp"
 #include "host/command_line/usage_error.hpp"
+#include "host/command_line/window_id.hpp"
 #include "host/frame/geometry.hpp"
 #include "host/terminal/terminal_mode.hpp"
 #include "services/numbers/clock.hpp"
@@ -69,9 +70,6 @@ struct Options {
 };
 
 using CommandLine = std::variant<Options, UsageError>;
-
-// An X window id as --window-id and XSCREENSAVER_WINDOW give it: decimal or 0x-hex, 1..2^32-1.
-std::optional<std::uint32_t> parse_window_id(std::string_view text);
 
 // `arguments` are those after the program's name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

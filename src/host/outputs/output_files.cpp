@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "host/command_line/error_text.hpp"
 #include "host/frame/frame.hpp"
 #include "host/frame/png_file.hpp"
 #include "host/outputs/state_dump.hpp"
@@ -21,16 +22,16 @@ struct Wanted {
 
 }  // namespace
 
-bool OutputFiles::open(const Options& options, std::string& error) {
+bool OutputFiles::open(const OutputFileNames& names, std::string& error) {
   const Wanted wanted[] = {
-      {"--screenshot", "the screenshot", options.screenshot_file, screenshot_},
-      {"--dump-state", "the state dump", options.dump_state_file, dump_},
-      {"--record", "the recording", options.record_file, recording_},
+      {"--screenshot", "the screenshot", names.screenshot, screenshot_},
+      {"--dump-state", "the state dump", names.dump_state, dump_},
+      {"--record", "the recording", names.record, recording_},
   };
   // Two writers of one file would leave it holding a mix of both, and an output over the font
   // would lose the font: both are refused before anything is written.
   std::vector<std::pair<const char*, FileKey>> taken;
-  if (!options.font_file.empty()) taken.emplace_back("--font", file_key(options.font_file));
+  if (!names.font.empty()) taken.emplace_back("--font", file_key(names.font));
   for (const Wanted& output : wanted) {
     if (output.path.empty()) continue;
     const FileKey key = file_key(output.path);

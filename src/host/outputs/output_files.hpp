@@ -7,19 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line/options.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/outputs/output_file.hpp"
 #include "services/runtime/machine.hpp"
 
 namespace velumo {
 
+// The files asked for; an empty name: none.
+struct OutputFileNames {
+  std::string screenshot;
+  std::string dump_state;
+  std::string record;
+  std::string font;  // read, never written: no output may be it
+};
+
 class OutputFiles {
  public:
   // Checks every output asked for and opens where it goes, creating nothing at its path; false
   // with one line when one cannot be written, when two outputs name one file, or when an output
   // is the font file.
-  bool open(const Options& options, std::string& error);
+  bool open(const OutputFileNames& names, std::string& error);
   // The recording's file, handed to its recorder; nothing when none is asked for.
   std::unique_ptr<OutputFile> take_recording() { return std::move(recording_); }
   // Writes what the screen shows now and puts each file in place; one line for each that failed.

@@ -270,10 +270,10 @@ std::unique_ptr<Frontend> make_terminal_frontend(const TerminalFrontendSettings&
   return std::make_unique<TerminalFrontend>(settings, font);
 }
 
-std::unique_ptr<Frontend> make_terminal_frontend(const Options& options, const Font& font,
+std::unique_ptr<Frontend> make_terminal_frontend(TerminalMode mode, const Font& font,
                                                  std::string& error) {
   TerminalFrontendSettings settings;
-  settings.mode = options.terminal_mode;
+  settings.mode = mode;
   settings.output_fd = STDOUT_FILENO;
   // Redirected, standard input is read byte by byte as the machine's keyboard (the platform
   // does that); the terminal's keyboard then has nothing to say.

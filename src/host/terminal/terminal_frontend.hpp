@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line/options.hpp"
 #include "host/frontend.hpp"
 #include "host/glyphs/font.hpp"
+#include "host/terminal/terminal_mode.hpp"
 
 namespace velumo {
 
@@ -36,9 +36,9 @@ struct TerminalFrontendSettings {
 std::unique_ptr<Frontend> make_terminal_frontend(const TerminalFrontendSettings& settings,
                                                  const Font& font, std::string& error);
 
-// The display on standard output, keys from standard input unless it is redirected, the terminal
-// recognised from the process's environment.
-std::unique_ptr<Frontend> make_terminal_frontend(const Options& options, const Font& font,
+// The display on standard output in `mode`, keys from standard input unless it is redirected, the
+// terminal recognised from the process's environment.
+std::unique_ptr<Frontend> make_terminal_frontend(TerminalMode mode, const Font& font,
                                                  std::string& error);
 
 }  // namespace velumo
