@@ -206,6 +206,7 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
 // Whether two looks at the window at scale 2 show the same lit pixels outside the message's row:
 // in the message phase only colours change there, while a scatter adds figures.
 bool same_figures(const Picture& earlier, const Picture& later, int message_row) {
+  if (earlier.width != 1280 || later.width != 1280) return false;  // a look that read nothing
   return differing_cells(message_row,
                          [&](int x, int y) {
                            bool same = true;
