@@ -14,6 +14,7 @@
 #include "host/window/display_watch.hpp"
 #include "host/window/foreign_window.hpp"
 #include "host/window/frame_changes.hpp"
+#include "host/window/gl_probe.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/window_bell.hpp"
 #include "host/window/window_keys.hpp"
@@ -124,6 +125,11 @@ VideoStart start_video(bool invisible_allowed, std::string& error) {
     return VideoStart::failed;
   }
   return VideoStart::started;
+}
+
+bool software_renderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 // A GL that the processor draws (a machine or a virtual display without graphics hardware):
@@ -369,6 +375,16 @@ void WindowFrontend::make_renderer() {
     software_ = true;
     return;
   }
+  // A renderer named in SDL_RENDER_DRIVER is made and kept as named, GL drawn by the processor
+  // too (SDL's own software renderer is this window's processor path). Unasked, GL is tried only
+  // where hardware may draw it: loading a GL driver only to learn the processor draws it costs
+  // more than it could save.
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  const bool renderer_asked = asked && *asked;
+  if (!renderer_asked && !gl_may_be_hardware(window_)) {
+    software_ = true;
+    return;
+  }
   // Presenting at the display's refresh is what keeps a frame from tearing; where no renderer
   // offers that, a picture that tears is still better than none.
   for (const Uint32 wanted : {Uint32{SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE},
@@ -376,7 +392,8 @@ void WindowFrontend::make_renderer() {
     if (renderer_) break;
     renderer_ = SDL_CreateRenderer(window_, -1, wanted);
   }
-  if (renderer_ && draws_on_processor(renderer_)) {
+  if (renderer_ &&
+      (renderer_asked ? software_renderer(renderer_) : draws_on_processor(renderer_))) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
   }
