@@ -162,6 +162,10 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   follow_job_control();
   const Clock::time_point start = Clock::now();
   if (finished_ || given_back_ || !pacer_.due(start)) return;
+  const Clock::duration work_before = thread_processor_time();
+  const auto paced = [&] {
+    pacer_.sent(start, Clock::now(), thread_processor_time() - work_before);
+  };
   if (resize_.take()) {
     const TerminalSize size = size_of(output_fd_);
     if (size != size_) {
@@ -173,14 +177,14 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   // A look at the screen that found nothing new is paced as a frame: composing and comparing
   // cost time too.
   if (!clear_ && shown_any_ && composed_.pixels == shown_.pixels) {
-    pacer_.sent(start, Clock::now());
+    paced();
     return;
   }
   std::swap(composed_, shown_);
   shown_any_ = true;
   std::string picture = picture_->render(shown_, terminal_);
   if (!clear_ && picture == sent_) {
-    pacer_.sent(start, Clock::now());
+    paced();
     return;
   }
 
@@ -207,7 +211,7 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   out += "\x1b[0m";
   out += SYNC_END;
   writer_.write(out);
-  pacer_.sent(start, Clock::now());
+  paced();
   sent_ = std::move(picture);
   clear_ = false;
 }
