@@ -20,15 +20,18 @@ class FramePacer {
       : interval_(interval), rest_per_busy_(rest_per_busy) {}
 
   // Whether a frame may be sent at `now`.
-  bool due(Clock::time_point now) const { return !sent_any_ || now >= next_; }
-  // A frame was made and written from `start` to `end`, taking `work` of the processor.
+  bool due(Clock::time_point now) const { return !sent_any_ || now >= earliest_; }
+  // A frame was made and written from `start` to `end`, taking `work` of the processor. The
+  // next one is due an interval after this one was due, or after `start` when the frames have
+  // fallen behind, and may go a little before that.
   void sent(Clock::time_point start, Clock::time_point end, Clock::duration work);
 
  private:
   Clock::duration interval_;
   int rest_per_busy_;
   bool sent_any_ = false;
-  Clock::time_point next_{};
+  Clock::time_point due_{};       // when the next frame is due
+  Clock::time_point earliest_{};  // when it may go
 };
 
 // The processor time this thread has taken so far, for a frame's work.
