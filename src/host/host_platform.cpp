@@ -228,6 +228,7 @@ void HostPlatform::present() {
   if (!screen_ || !frontend_.shows_frames()) return;
   frontend_.present(*screen_, now_ns_);
   ++frames_presented_;
+  frames_shown_ = frontend_.frames_shown();
 }
 
 }  // namespace velumo

@@ -104,6 +104,7 @@ class TerminalFrontend final : public Frontend {
 
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  std::uint64_t frames_shown() const override { return frames_shown_; }
   void pump(KeyBuffer& buffer) override {
     follow_job_control();
     if (keys_) keys_->pump(buffer);
@@ -143,6 +144,7 @@ class TerminalFrontend final : public Frontend {
   Frame shown_;
   bool shown_any_ = false;
   std::string sent_;  // the last picture's bytes
+  std::uint64_t frames_shown_ = 0;
 
   Clock::time_point last_bell_{};
   bool rung_ = false;
@@ -211,6 +213,7 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   out += "\x1b[0m";
   out += SYNC_END;
   writer_.write(out);
+  ++frames_shown_;
   paced();
   sent_ = std::move(picture);
   clear_ = false;

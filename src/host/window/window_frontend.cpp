@@ -181,6 +181,7 @@ class WindowFrontend final : public Frontend {
 
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  std::uint64_t frames_shown() const override { return frames_shown_; }
   void pump(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return !closed_; }
   void wait_for_input(int timeout_ms) override {
@@ -200,7 +201,8 @@ class WindowFrontend final : public Frontend {
   void draw();
   SDL_Texture* prescaled_plane();
   bool fit_window_pixels();
-  void draw_on_processor();
+  // Whether anything was sent to the window.
+  bool draw_on_processor();
   void handle(const SDL_Event& event, KeyBuffer& buffer);
   void run(WindowCommand command);
   PixelSize window_size(PixelSize usable);
@@ -257,6 +259,7 @@ class WindowFrontend final : public Frontend {
   std::chrono::steady_clock::time_point last_pump_{};
   bool closed_ = false;
   bool display_lost_ = false;
+  std::uint64_t frames_shown_ = 0;
 };
 
 // The window's size on a desktop whose usable area (without panels and docks) is `usable`, or
@@ -465,19 +468,20 @@ void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
     return;
   }
   if (software_) {
-    draw_on_processor();
+    if (draw_on_processor()) ++frames_shown_;
     return;
   }
   if (!upload_ && !redraw_) return;
   if (upload_) upload_frame();
   draw();
+  ++frames_shown_;
 }
 
-void WindowFrontend::draw_on_processor() {
-  if (!fit_window_pixels()) return;
-  if (!redraw_ && changes_.empty()) return;
+bool WindowFrontend::draw_on_processor() {
+  if (!fit_window_pixels()) return false;
+  if (!redraw_ && changes_.empty()) return false;
   SDL_Surface* const target = staging_ ? staging_ : window_pixels_;
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   sent_.clear();
   if (redraw_) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
@@ -500,10 +504,12 @@ void WindowFrontend::draw_on_processor() {
   redraw_ = false;
   // A window that has just changed size refuses the pixels made for its old size; they are made
   // anew for its new size, and drawn whole.
-  if (!sent_.empty() &&
-      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) != 0) {
+  if (sent_.empty()) return false;
+  if (SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) != 0) {
     redraw_ = true;
+    return false;
   }
+  return true;
 }
 
 void WindowFrontend::upload_frame() {
