@@ -73,6 +73,7 @@ class HostPlatform : public Platform {
   TimelineSampler* sampler_ = nullptr;
 
   std::optional<std::uint64_t> end_ns_;
+  double frame_seconds_;  // real time between frames
   std::uint64_t frame_interval_ns_;
   std::uint64_t next_frame_ns_ = 0;
   RealClock::time_point real_start_;

@@ -81,6 +81,7 @@ class TerminalFrontend final : public Frontend {
         writer_(settings.output_fd),
         raw_(settings.input_fd),
         terminal_(settings.environment),
+        frame_interval_(settings.frame_interval),
         pacer_(settings.frame_interval, settings.rest_per_busy) {
     // raw_ has taken the terminal's modes as the user had them; the key source's own guard,
     // made after it, finds them raw already. The modes are given back through raw_.
@@ -105,6 +106,9 @@ class TerminalFrontend final : public Frontend {
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
   std::uint64_t frames_shown() const override { return frames_shown_; }
+  double frame_seconds() const override {
+    return std::chrono::duration<double>(frame_interval_).count();
+  }
   void pump(KeyBuffer& buffer) override {
     follow_job_control();
     if (keys_) keys_->pump(buffer);
@@ -139,6 +143,7 @@ class TerminalFrontend final : public Frontend {
   std::unique_ptr<ChafaPicture> picture_;
   bool clear_ = true;  // the screen holds something other than the last frame's picture
 
+  const Clock::duration frame_interval_;
   FramePacer pacer_;
   Frame composed_;
   Frame shown_;
