@@ -554,6 +554,10 @@ TEST_F(RealWindow, KeysFromAnIdlePipeLeaveTheWindowRunning) {
     const double timeline = number_after("timeline ");
     EXPECT_GE(timeline, closed_by_button ? 1.5 : 3.0) << run.standard_error;
     EXPECT_GE(number_after("frames presented "), 15 * timeline) << run.standard_error;
+    // The window sends a frame only where one changed, never more than are presented.
+    EXPECT_GT(number_after("frames shown "), 0) << run.standard_error;
+    EXPECT_LE(number_after("frames shown "), number_after("frames presented "))
+        << run.standard_error;
   }
 }
 
