@@ -72,10 +72,14 @@ class WindowSession {
 
   // The program's window, once it is shown; empty when none came.
   std::string window() {
-    if (window_.empty()) {
+    // xdotool gives up at once, with nothing found, when a window it is looking at goes away
+    // under it, as windows do while the program's window is being made: it looks again.
+    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+    while (window_.empty() && Clock::now() < deadline) {
       const std::string found =
           tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^velumo$"});
       window_ = found.substr(0, found.find('\n'));
+      if (window_.empty()) std::this_thread::sleep_for(100ms);
     }
     return window_;
   }
@@ -471,7 +475,8 @@ TEST_F(RealWindow, EveryWayToEndEndsInOrder) {
     ASSERT_TRUE(session.display_started());
     const std::string dump_path = session.folder.path("state.txt");
     session.start({"--clock=12:00:00.50", "--dump-state=" + dump_path, "@3", "hello"});
-    ASSERT_NE(session.window(), "") << c.name;
+    ASSERT_NE(session.window(), "")
+        << c.name << ": no window appeared; " << session.why_no_window();
     std::this_thread::sleep_for(1s);  // into the message phase, where keys are read
     c.act(session);
     const ProgramRun run = session.finish();
