@@ -239,6 +239,15 @@ TEST(TerminalEndToEnd, EveryWayOfEndingGivesTheTerminalBackAsItWasWithTheTextOnI
       const auto at = stats.find("velumo: cycles ");
       ASSERT_NE(at, std::string::npos) << stats;
       EXPECT_GE(std::atoi(stats.c_str() + at + 15), 2) << "x started a fresh cycle: " << stats;
+      // The terminal takes fewer frames than the platform presents, and some it does take; the
+      // platform presents no more often than the terminal's 30 frames a second of real time.
+      const auto number_after = [&](const std::string& label) {
+        const auto found = stats.find(label);
+        return found == std::string::npos ? -1.0 : std::atof(stats.c_str() + found + label.size());
+      };
+      EXPECT_GT(number_after("frames shown "), 0) << stats;
+      EXPECT_LE(number_after("frames shown "), number_after("frames presented ")) << stats;
+      EXPECT_LE(number_after("frames presented "), 31 * number_after("real ") + 2) << stats;
     }
     if (!orderly) continue;
 

@@ -237,22 +237,68 @@ TEST(PictureChoice, TakesTheBestTheTerminalHasUnlessTheUserAsked) {
 
 // ---- Pacing ---------------------------------------------------------------------------------
 
-TEST(FramePacer, WaitsTheIntervalOrThreeTimesWhatTheLastFrameTook) {
+// Only the processor's work is rested for: a write held up by a terminal that takes its bytes in
+// bursts costs this process nothing, and the next frame still goes at the interval.
+TEST(FramePacer, WaitsAboutTheIntervalOrThreeTimesTheLastFramesWorkAfterItsEnd) {
   using std::chrono::milliseconds;
   struct Case {
     int busy_ms;      // from the start of a frame to the end of its write
+    int work_ms;      // the processor's time within it
     int next_due_ms;  // from the start of that frame
   };
-  const Case cases[] = {{0, 33}, {5, 33}, {8, 33}, {9, 36}, {20, 80}, {100, 400}};
+  // A frame that rests for less than the interval may go an eighth of it early: at 29 ms.
+  const Case cases[] = {{0, 0, 29},  {5, 5, 29},   {7, 7, 29},      {8, 8, 32},
+                        {9, 9, 36},  {20, 20, 80}, {100, 100, 400}, {20, 2, 29},
+                        {30, 1, 33}, {40, 1, 43},  {20, 8, 44}};
   const FramePacer::Clock::time_point start{std::chrono::seconds(1000)};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "busy " << c.busy_ms << " ms");
+    SCOPED_TRACE(::testing::Message() << "busy " << c.busy_ms << " ms, work " << c.work_ms);
     FramePacer pacer(milliseconds(33), 3);
     EXPECT_TRUE(pacer.due(start)) << "the first frame goes at once";
-    pacer.sent(start, start + milliseconds(c.busy_ms));
+    pacer.sent(start, start + milliseconds(c.busy_ms), milliseconds(c.work_ms));
     EXPECT_FALSE(pacer.due(start + milliseconds(c.next_due_ms - 1)));
     EXPECT_TRUE(pacer.due(start + milliseconds(c.next_due_ms)));
   }
+}
+
+// Looked at only on the platform's ticks (every 16.7 ms), a little after each frame was due, the
+// frames still come every other tick: the interval runs from when a frame was due. Frames that
+// have fallen further behind than an interval start the count anew and never come in a burst.
+TEST(FramePacer, KeepsItsCadenceWhenLookedAtOnlyOnTicks) {
+  using std::chrono::microseconds;
+  using std::chrono::milliseconds;
+  const FramePacer::Clock::time_point start{std::chrono::seconds(1000)};
+  FramePacer pacer(milliseconds(33), 3);
+  int sent = 0;
+  for (int tick = 0; tick < 60; ++tick) {
+    // Each look comes between 100 and 900 us after its tick, and takes 200 us of work.
+    const auto now = start + microseconds(16'667 * tick + (tick % 4 == 0 ? 900 : 100));
+    if (!pacer.due(now)) continue;
+    pacer.sent(now, now + microseconds(200), microseconds(200));
+    ++sent;
+  }
+  EXPECT_EQ(sent, 30) << "a second of ticks";
+
+  FramePacer behind(milliseconds(33), 3);
+  behind.sent(start, start, {});
+  const auto late = start + milliseconds(200);
+  ASSERT_TRUE(behind.due(late));
+  behind.sent(late, late, {});
+  EXPECT_FALSE(behind.due(late + milliseconds(28)));
+  EXPECT_TRUE(behind.due(late + milliseconds(29)));
+}
+
+// The processor time of the thread grows with work and not with time asleep.
+TEST(FramePacer, ThreadProcessorTimeCountsWorkNotSleep) {
+  const auto before = thread_processor_time();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto slept = thread_processor_time() - before;
+  EXPECT_LT(slept, std::chrono::milliseconds(25));
+  // A clock that never moves would pass the above: spinning must show.
+  volatile unsigned long sink = 0;
+  const auto spin_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+  while (std::chrono::steady_clock::now() < spin_end) sink = sink + 1;
+  EXPECT_GT(thread_processor_time() - before, slept);
 }
 
 // ---- The frontend on a pseudo-terminal ------------------------------------------------------

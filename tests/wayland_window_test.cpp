@@ -292,7 +292,12 @@ TEST_F(WaylandWindow, FullScreenFillsTheOutputAndTheCloseButtonEndsInOrder) {
     if (full_screen) {
       weston.key("F11");
       whole_output = settled_output(weston, windowed);
+      // Weston can drop a key typed while it is still making the window the whole output: the
+      // key is typed again, since keys themselves are the next test's.
       weston.key("x");
+      for (int again = 0; again < 2 && run.wait_for(5s) != std::future_status::ready; ++again) {
+        weston.key("x");
+      }
     } else if (const auto at = find_within(windowed, screen)) {
       // The title bar's last button, at its right end above the picture.
       weston.click(at->first + FRAME_WIDTH - 15, at->second - 12);

@@ -205,6 +205,17 @@ TEST(WholeProgram, SameClockAndDurationGiveTheSameState) {
   EXPECT_NE(first.dump().palette, DEFAULT_PALETTE);  // ended by time, not by a key
 }
 
+// Nothing is shown headless: the platform presents no frames and the frontend sends none.
+TEST(WholeProgram, HeadlessStatisticsShowNoFrames) {
+  Headless h;
+  RunOptions options;
+  options.input_handle = Handle::null_device;
+  const ProgramRun run = h.run({"--stats", "--duration=2", "@3", "hello"}, options);
+  ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  EXPECT_NE(run.standard_error.find("frames presented 0, frames shown 0\n"), std::string::npos)
+      << run.standard_error;
+}
+
 TEST(WholeProgram, TermAndHangUpEndInOrderAndInterruptDoesNot) {
   for (const int stop : {SIGTERM, SIGHUP}) {
     Headless h;

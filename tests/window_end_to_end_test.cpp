@@ -72,10 +72,14 @@ class WindowSession {
 
   // The program's window, once it is shown; empty when none came.
   std::string window() {
-    if (window_.empty()) {
+    // xdotool gives up at once, with nothing found, when a window it is looking at goes away
+    // under it, as windows do while the program's window is being made: it looks again.
+    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+    while (window_.empty() && Clock::now() < deadline) {
       const std::string found =
           tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^velumo$"});
       window_ = found.substr(0, found.find('\n'));
+      if (window_.empty()) std::this_thread::sleep_for(100ms);
     }
     return window_;
   }
@@ -206,6 +210,7 @@ void expect_shows(const Picture& window, const Picture& screen, int message_row)
 // Whether two looks at the window at scale 2 show the same lit pixels outside the message's row:
 // in the message phase only colours change there, while a scatter adds figures.
 bool same_figures(const Picture& earlier, const Picture& later, int message_row) {
+  if (earlier.width != 1280 || later.width != 1280) return false;  // a look that read nothing
   return differing_cells(message_row,
                          [&](int x, int y) {
                            bool same = true;
@@ -470,7 +475,8 @@ TEST_F(RealWindow, EveryWayToEndEndsInOrder) {
     ASSERT_TRUE(session.display_started());
     const std::string dump_path = session.folder.path("state.txt");
     session.start({"--clock=12:00:00.50", "--dump-state=" + dump_path, "@3", "hello"});
-    ASSERT_NE(session.window(), "") << c.name;
+    ASSERT_NE(session.window(), "")
+        << c.name << ": no window appeared; " << session.why_no_window();
     std::this_thread::sleep_for(1s);  // into the message phase, where keys are read
     c.act(session);
     const ProgramRun run = session.finish();
@@ -553,6 +559,10 @@ TEST_F(RealWindow, KeysFromAnIdlePipeLeaveTheWindowRunning) {
     const double timeline = number_after("timeline ");
     EXPECT_GE(timeline, closed_by_button ? 1.5 : 3.0) << run.standard_error;
     EXPECT_GE(number_after("frames presented "), 15 * timeline) << run.standard_error;
+    // The window sends a frame only where one changed, never more than are presented.
+    EXPECT_GT(number_after("frames shown "), 0) << run.standard_error;
+    EXPECT_LE(number_after("frames shown "), number_after("frames presented "))
+        << run.standard_error;
   }
 }
 

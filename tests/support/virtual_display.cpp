@@ -168,10 +168,20 @@ CellDifferences differing_cells(int message_row, const std::function<bool(int x,
 }
 
 #if VELUMO_TEST_X11
+namespace {
+// A window read back while it changes its size or reaches past the screen's edge gives BadMatch,
+// and Xlib's own handler would end the test: the look gives an empty picture instead, and is made
+// again by the waits that look until the picture settles.
+int ignore_error(Display*, XErrorEvent*) {
+  return 0;
+}
+}  // namespace
+
 Picture capture_window(const std::string& display, unsigned long window) {
   Picture picture;
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return picture;
+  const XErrorHandler previous = XSetErrorHandler(ignore_error);
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(x, window, &attributes)) {
     XImage* image =
@@ -187,6 +197,8 @@ Picture capture_window(const std::string& display, unsigned long window) {
       XDestroyImage(image);
     }
   }
+  XSync(x, False);
+  XSetErrorHandler(previous);
   XCloseDisplay(x);
   return picture;
 }

@@ -47,20 +47,22 @@ std::string run_statistics(const HostPlatform& platform) {
   const double figures = static_cast<double>(platform.operations(Cost::plot_point) / 13);
   const double passes = static_cast<double>((platform.operations(Cost::palette_entry) + 1) / 2);
   const double frames = static_cast<double>(platform.frames_presented());
+  const double shown = static_cast<double>(platform.frames_shown());
   const double timeline = static_cast<double>(platform.now_ns()) / 1e9;
   const Clocks end = read_clocks();
   const double real = std::chrono::duration<double>(end.real - PROGRAM_START.real).count();
   const double cpu = end.cpu_seconds - PROGRAM_START.cpu_seconds;
   char text[1024];
   std::snprintf(text, sizeof text,
-                "velumo: cycles %.0f, figures %.0f, message passes %.0f, frames presented %.0f\n"
+                "velumo: cycles %.0f, figures %.0f, message passes %.0f, frames presented %.0f, "
+                "frames shown %.0f\n"
                 "velumo: timeline %.3f s, real %.3f s, cpu %.3f s (%.1f%% of one core)\n"
                 "velumo: per real second: %.1f timeline s, %.1f cycles, %.0f figures, "
-                "%.0f message passes, %.1f frames\n"
+                "%.0f message passes, %.1f frames, %.1f shown\n"
                 "velumo: peak memory %.1f MB\n",
-                cycles, figures, passes, frames, timeline, real, cpu, 100 * rate(cpu, real),
+                cycles, figures, passes, frames, shown, timeline, real, cpu, 100 * rate(cpu, real),
                 rate(timeline, real), rate(cycles, real), rate(figures, real), rate(passes, real),
-                rate(frames, real), peak_memory_megabytes());
+                rate(frames, real), rate(shown, real), peak_memory_megabytes());
   return text;
 }
 

@@ -81,6 +81,7 @@ class TerminalFrontend final : public Frontend {
         writer_(settings.output_fd),
         raw_(settings.input_fd),
         terminal_(settings.environment),
+        frame_interval_(settings.frame_interval),
         pacer_(settings.frame_interval, settings.rest_per_busy) {
     // raw_ has taken the terminal's modes as the user had them; the key source's own guard,
     // made after it, finds them raw already. The modes are given back through raw_.
@@ -104,6 +105,10 @@ class TerminalFrontend final : public Frontend {
 
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  std::uint64_t frames_shown() const override { return frames_shown_; }
+  double frame_seconds() const override {
+    return std::chrono::duration<double>(frame_interval_).count();
+  }
   void pump(KeyBuffer& buffer) override {
     follow_job_control();
     if (keys_) keys_->pump(buffer);
@@ -138,11 +143,13 @@ class TerminalFrontend final : public Frontend {
   std::unique_ptr<ChafaPicture> picture_;
   bool clear_ = true;  // the screen holds something other than the last frame's picture
 
+  const Clock::duration frame_interval_;
   FramePacer pacer_;
   Frame composed_;
   Frame shown_;
   bool shown_any_ = false;
   std::string sent_;  // the last picture's bytes
+  std::uint64_t frames_shown_ = 0;
 
   Clock::time_point last_bell_{};
   bool rung_ = false;
@@ -162,6 +169,10 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   follow_job_control();
   const Clock::time_point start = Clock::now();
   if (finished_ || given_back_ || !pacer_.due(start)) return;
+  const Clock::duration work_before = thread_processor_time();
+  const auto paced = [&] {
+    pacer_.sent(start, Clock::now(), thread_processor_time() - work_before);
+  };
   if (resize_.take()) {
     const TerminalSize size = size_of(output_fd_);
     if (size != size_) {
@@ -173,14 +184,14 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   // A look at the screen that found nothing new is paced as a frame: composing and comparing
   // cost time too.
   if (!clear_ && shown_any_ && composed_.pixels == shown_.pixels) {
-    pacer_.sent(start, Clock::now());
+    paced();
     return;
   }
   std::swap(composed_, shown_);
   shown_any_ = true;
   std::string picture = picture_->render(shown_, terminal_);
   if (!clear_ && picture == sent_) {
-    pacer_.sent(start, Clock::now());
+    paced();
     return;
   }
 
@@ -207,7 +218,8 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   out += "\x1b[0m";
   out += SYNC_END;
   writer_.write(out);
-  pacer_.sent(start, Clock::now());
+  ++frames_shown_;
+  paced();
   sent_ = std::move(picture);
   clear_ = false;
 }

@@ -18,7 +18,8 @@ namespace velumo {
 
 namespace {
 
-constexpr double FRAME_SECONDS = 1.0 / 60;  // frames follow the display's usual refresh
+// Frames follow the display's usual refresh, or a frontend's slower rate.
+constexpr double FRAME_SECONDS = 1.0 / 60;
 constexpr std::size_t INPUT_BLOCK = 4096;
 
 std::uint64_t to_ns(double seconds) {
@@ -41,7 +42,8 @@ HostPlatform::HostPlatform(Frontend& frontend, TimelineSettings settings)
   costs_ = settings_.costs;
   if (settings_.duration_seconds) end_ns_ = to_ns(*settings_.duration_seconds);
   // At speed N the timeline runs N times as fast as real time, so a frame covers N times as much.
-  frame_interval_ns_ = to_ns(FRAME_SECONDS * settings_.speed.value_or(1.0));
+  frame_seconds_ = std::max(FRAME_SECONDS, frontend_.frame_seconds());
+  frame_interval_ns_ = to_ns(frame_seconds_ * settings_.speed.value_or(1.0));
   real_start_ = last_present_ = RealClock::now();
   next_frame_ns_ = frame_interval_ns_;
   deadline_ns_ = next_deadline();
@@ -102,10 +104,10 @@ bool HostPlatform::wait_for_input() {
 }
 
 int HostPlatform::input_wait_ms() const {
-  constexpr int FRAME_MS = static_cast<int>(FRAME_SECONDS * 1000);
-  if (!settings_.speed || deadline_ns_ <= now_ns_) return FRAME_MS;
+  const int frame_ms = static_cast<int>(frame_seconds_ * 1000);
+  if (!settings_.speed || deadline_ns_ <= now_ns_) return frame_ms;
   const double real_ms = static_cast<double>(deadline_ns_ - now_ns_) / *settings_.speed / 1e6;
-  return std::clamp(static_cast<int>(real_ms) + 1, 1, FRAME_MS);
+  return std::clamp(static_cast<int>(real_ms) + 1, 1, frame_ms);
 }
 
 void HostPlatform::pass_waiting_time() {
@@ -117,7 +119,7 @@ void HostPlatform::pass_waiting_time() {
     if (now_ns_ >= deadline_ns_) on_deadline();  // the duration's end ends the run from here
     return;
   }
-  if (RealClock::now() - last_present_ >= std::chrono::duration<double>(FRAME_SECONDS)) present();
+  if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) present();
   if (keys_) frontend_.pump(*keys_);
 }
 
@@ -131,8 +133,8 @@ bool HostPlatform::wait_for_key(KeyBuffer& buffer) {
     frontend_.pump(buffer);
     if (!buffer.empty()) return true;
     if (should_stop() || !frontend_.can_deliver_keys()) return false;
-    frontend_.wait_for_input(static_cast<int>(FRAME_SECONDS * 1000));
-    if (RealClock::now() - last_present_ >= std::chrono::duration<double>(FRAME_SECONDS)) {
+    frontend_.wait_for_input(static_cast<int>(frame_seconds_ * 1000));
+    if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) {
       present();
     }
   }
@@ -198,7 +200,7 @@ void HostPlatform::frame_tick() {
     if (next_frame_ns_ <= now_ns_) next_frame_ns_ = now_ns_ + frame_interval_ns_;
   } else {
     // Never waiting: still about one frame per real display refresh.
-    if (RealClock::now() - last_present_ >= std::chrono::duration<double>(FRAME_SECONDS)) {
+    if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) {
       present();
     }
     next_frame_ns_ = now_ns_ + frame_interval_ns_;
@@ -211,6 +213,7 @@ void HostPlatform::present() {
   if (!screen_ || !frontend_.shows_frames()) return;
   frontend_.present(*screen_, now_ns_);
   ++frames_presented_;
+  frames_shown_ = frontend_.frames_shown();
 }
 
 }  // namespace velumo

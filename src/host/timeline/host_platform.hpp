@@ -46,6 +46,9 @@ class HostPlatform : public Platform {
   void write_standard_output(std::string_view bytes) override;
 
   std::uint64_t frames_presented() const { return frames_presented_; }
+  // As the frontend told it after the last frame presented: it is still known when the frontend
+  // has gone.
+  std::uint64_t frames_shown() const { return frames_shown_; }
 
  protected:
   void on_deadline() override;
@@ -70,11 +73,13 @@ class HostPlatform : public Platform {
   TimelineSampler* sampler_ = nullptr;
 
   std::optional<std::uint64_t> end_ns_;
+  double frame_seconds_;  // real time between frames
   std::uint64_t frame_interval_ns_;
   std::uint64_t next_frame_ns_ = 0;
   RealClock::time_point real_start_;
   RealClock::time_point last_present_;
   std::uint64_t frames_presented_ = 0;
+  std::uint64_t frames_shown_ = 0;
   std::size_t next_reading_ = 0;
 
   // Redirected standard input, read in blocks.

@@ -15,6 +15,7 @@
 #include "host/frame/frame_changes.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/foreign_window.hpp"
+#include "host/window/gl_probe.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/video_drivers.hpp"
 #include "host/window/window_bell.hpp"
@@ -139,6 +140,11 @@ VideoStart start_video(bool invisible_allowed, bool x11_only, std::string& error
   return VideoStart::started;
 }
 
+bool software_renderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
+
 // A GL that the processor draws (a machine or a virtual display without graphics hardware):
 // it costs far more than drawing the picture into the window's pixels directly.
 bool draws_on_processor(SDL_Renderer* renderer) {
@@ -203,6 +209,7 @@ class WindowFrontend final : public Frontend {
 
   bool shows_frames() const override { return true; }
   void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  std::uint64_t frames_shown() const override { return frames_shown_; }
   void pump(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return !closed_; }
   void wait_for_input(int timeout_ms) override {
@@ -222,7 +229,8 @@ class WindowFrontend final : public Frontend {
   void draw();
   SDL_Texture* prescaled_plane();
   bool fit_window_pixels();
-  void draw_on_processor();
+  // Whether anything was sent to the window.
+  bool draw_on_processor();
   void handle(const SDL_Event& event, KeyBuffer& buffer);
   void run(WindowCommand command);
   PixelSize window_size(PixelSize usable);
@@ -279,6 +287,7 @@ class WindowFrontend final : public Frontend {
   std::chrono::steady_clock::time_point last_pump_{};
   bool closed_ = false;
   bool display_lost_ = false;
+  std::uint64_t frames_shown_ = 0;
 };
 
 // The window's size on a desktop whose usable area (without panels and docks) is `usable`, or
@@ -397,6 +406,16 @@ void WindowFrontend::make_renderer() {
     software_ = true;
     return;
   }
+  // A renderer named in SDL_RENDER_DRIVER is made and kept as named, GL drawn by the processor
+  // too (SDL's own software renderer is this window's processor path). Unasked, GL is tried only
+  // where hardware may draw it: loading a GL driver only to learn the processor draws it costs
+  // more than it could save.
+  const char* asked = std::getenv("SDL_RENDER_DRIVER");
+  const bool renderer_asked = asked && *asked;
+  if (!renderer_asked && !gl_may_be_hardware(window_)) {
+    software_ = true;
+    return;
+  }
   // Presenting at the display's refresh is what keeps a frame from tearing; where no renderer
   // offers that, a picture that tears is still better than none. A Wayland compositor shows only
   // whole frames anyway, and waiting for its refresh there holds the run back whenever it
@@ -408,7 +427,10 @@ void WindowFrontend::make_renderer() {
   }
   // Wayland gives a window no pixels of its own: SDL makes them a texture drawn by a GL renderer
   // of its own, so there a GL that the processor draws is kept, as the cheaper of the two.
-  if (renderer_ && draws_on_processor(renderer_) && !on_wayland()) {
+  const bool processor_drawn =
+      renderer_ && (renderer_asked ? software_renderer(renderer_)
+                                   : draws_on_processor(renderer_) && !on_wayland());
+  if (processor_drawn) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
   }
@@ -480,19 +502,20 @@ void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
     return;
   }
   if (software_) {
-    draw_on_processor();
+    if (draw_on_processor()) ++frames_shown_;
     return;
   }
   if (!upload_ && !redraw_) return;
   if (upload_) upload_frame();
   draw();
+  ++frames_shown_;
 }
 
-void WindowFrontend::draw_on_processor() {
-  if (!fit_window_pixels()) return;
-  if (!redraw_ && changes_.empty()) return;
+bool WindowFrontend::draw_on_processor() {
+  if (!fit_window_pixels()) return false;
+  if (!redraw_ && changes_.empty()) return false;
   SDL_Surface* const target = staging_ ? staging_ : window_pixels_;
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
   sent_.clear();
   if (redraw_) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
@@ -515,10 +538,12 @@ void WindowFrontend::draw_on_processor() {
   redraw_ = false;
   // A window that has just changed size refuses the pixels made for its old size; they are made
   // anew for its new size, and drawn whole.
-  if (!sent_.empty() &&
-      SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) != 0) {
+  if (sent_.empty()) return false;
+  if (SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size())) != 0) {
     redraw_ = true;
+    return false;
   }
+  return true;
 }
 
 void WindowFrontend::upload_frame() {
