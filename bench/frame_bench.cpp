@@ -10,9 +10,9 @@
 #include "host/frame/frame.hpp"
 #include "host/frame/png_file.hpp"
 #include "host/glyphs/font.hpp"
-#include "host/terminal_display/chafa_picture.hpp"
-#include "host/terminal_display/picture_layout.hpp"
-#include "host/terminal_display/sextant_cells.hpp"
+#include "host/terminal/chafa_picture.hpp"
+#include "host/terminal/picture_layout.hpp"
+#include "host/terminal/sextant_cells.hpp"
 #include "processor_counters.hpp"
 
 namespace velumo::bench {

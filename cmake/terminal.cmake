@@ -1,5 +1,8 @@
-# The terminal frontend (src/host/terminal_display): libchafa turns the frame into what the
-# terminal draws (kitty images, sixels or symbols). Debian's libchafa-dev is 1.12; nothing newer
-# is used. Included after velumo_host is defined.
+# The terminal frontend (src/host/terminal): raw mode, the key decoder and key source, and libchafa
+# to turn the frame into what the terminal draws (kitty images, sixels or symbols). Debian's
+# libchafa-dev is 1.12; nothing newer is used. chafa.h is in the picture's header, so it is public.
 pkg_check_modules(CHAFA REQUIRED IMPORTED_TARGET chafa)
-target_link_libraries(velumo_host PUBLIC PkgConfig::CHAFA)
+file(GLOB VELUMO_TERMINAL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/host/terminal/*.cpp)
+add_library(velumo_terminal STATIC ${VELUMO_TERMINAL_SOURCES})
+target_link_libraries(velumo_terminal PUBLIC velumo_host_core velumo_frame PkgConfig::CHAFA
+  PRIVATE Threads::Threads)

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "fuzz_check.hpp"
-#include "host/idle_options.hpp"
-#include "host/options.hpp"
-#include "host/raw_command_tail.hpp"
+#include "host/command_line/idle_options.hpp"
+#include "host/command_line/options.hpp"
+#include "host/command_line/raw_command_tail.hpp"
 #include "services/text/shift_jis.hpp"
 #include "services/text/text.hpp"
 

@@ -10,23 +10,23 @@
 #include <vector>
 
 #include "display/display_program.hpp"
-#include "host/cost_model.hpp"
+#include "host/command_line/idle_options.hpp"
+#include "host/command_line/options.hpp"
+#include "host/command_line/preset_list.hpp"
 #include "host/glyphs/font.hpp"
-#include "host/host_platform.hpp"
-#include "host/idle_options.hpp"
 #include "host/none_frontend.hpp"
-#include "host/options.hpp"
-#include "host/output_files.hpp"
-#include "host/preset_list.hpp"
-#include "host/recording/gif_recorder.hpp"
-#include "host/run_statistics.hpp"
-#include "host/signals.hpp"
-#include "host/standard_handles.hpp"
-#include "host/terminal_display/terminal_frontend.hpp"
-#include "host/terminal_key_source.hpp"
+#include "host/outputs/gif_recorder.hpp"
+#include "host/outputs/output_files.hpp"
+#include "host/outputs/run_statistics.hpp"
+#include "host/process/descriptor_io.hpp"
+#include "host/process/signals.hpp"
+#include "host/process/standard_handles.hpp"
+#include "host/terminal/terminal_frontend.hpp"
+#include "host/terminal/terminal_key_source.hpp"
+#include "host/timeline/cost_model.hpp"
+#include "host/timeline/host_platform.hpp"
 #include "host/window/window_frontend.hpp"
 #include "services/runtime/program_frame.hpp"
-#include "services/text/shift_jis.hpp"
 
 using namespace velumo;
 
@@ -43,18 +43,24 @@ void warn(const std::string& message) {
   std::fprintf(stderr, "velumo: warning: %s\n", message.c_str());
 }
 
+WindowSettings window_settings(const Options& options) {
+  return {options.aspect,     options.scale,     options.scale_fill,
+          options.fullscreen, options.window_id, options.root};
+}
+
 // The display a run gets: with auto, a window when a graphical display answers, else the terminal
 // when standard output is one, else none, but only for a run that ends by itself.
 std::optional<ChosenDisplay> choose_display(const Options& options, std::string& error) {
-  const ChosenDisplay window =
-      wants_existing_window(options) ? ChosenDisplay::given_window : ChosenDisplay::own_window;
+  const ChosenDisplay window = wants_existing_window(window_settings(options))
+                                   ? ChosenDisplay::given_window
+                                   : ChosenDisplay::own_window;
   switch (options.display) {
     case DisplayChoice::window:
       return window;
     case DisplayChoice::terminal:
       return ChosenDisplay::terminal;
     case DisplayChoice::automatic: {
-      if (wants_existing_window(options)) return window;
+      if (wants_existing_window(window_settings(options))) return window;
       std::string no_window;
       if (graphical_display_available(no_window)) return window;
       if (isatty(STDOUT_FILENO)) return ChosenDisplay::terminal;
@@ -80,9 +86,9 @@ std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font
   switch (*display) {
     case ChosenDisplay::own_window:
     case ChosenDisplay::given_window:
-      return make_window_frontend(options, font, error);
+      return make_window_frontend(window_settings(options), font, error);
     case ChosenDisplay::terminal:
-      return make_terminal_frontend(options, font, error);
+      return make_terminal_frontend(options.terminal_mode, font, error);
     case ChosenDisplay::none:
       break;
   }
@@ -125,7 +131,11 @@ int main(int argc, char** argv) {
   // Outputs are opened before anything runs, so that an unwritable path is reported at once; what
   // they write takes their place only when it is complete.
   OutputFiles outputs;
-  if (!outputs.open(options, error)) return usage_error(error);
+  if (!outputs.open({options.screenshot_file, options.dump_state_file, options.record_file,
+                     options.font_file},
+                    error)) {
+    return usage_error(error);
+  }
   std::unique_ptr<GifRecorder> recorder;
   if (std::unique_ptr<OutputFile> recording = outputs.take_recording()) {
     recorder = GifRecorder::open(std::move(recording), options.record_fps, font, error);
@@ -172,8 +182,7 @@ int main(int argc, char** argv) {
 
   // A report written on a screen that is gone by now is repeated where the user can read it.
   if (end.error_number != 0 && !output_redirected && !text_stays_visible) {
-    std::string report = ShiftJisToUtf8().convert(error_report(end));
-    std::erase(report, '\r');
+    const std::string report = report_for_stream(error_report(end));
     std::fputs(report.c_str(), stderr);
   }
   // A failed output makes the exit 2, and then standard error holds only what failed, one line

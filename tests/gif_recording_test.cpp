@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/frame/frame.hpp"
-#include "host/recording/gif_recorder.hpp"
+#include "host/outputs/gif_recorder.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo {

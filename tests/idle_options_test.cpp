@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/idle_options.hpp"
+#include "host/command_line/idle_options.hpp"
 
 namespace velumo {
 namespace {

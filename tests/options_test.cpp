@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.hpp"
+#include "host/command_line/options.hpp"
 
 namespace velumo {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/raw_command_tail.hpp"
+#include "host/command_line/raw_command_tail.hpp"
 #include "services/text/shift_jis.hpp"
 
 namespace velumo {

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "host/glyphs/font.hpp"
-#include "host/terminal_display/final_text.hpp"
-#include "host/terminal_display/frame_pacer.hpp"
-#include "host/terminal_display/picture_layout.hpp"
-#include "host/terminal_display/terminal_frontend.hpp"
+#include "host/terminal/final_text.hpp"
+#include "host/terminal/frame_pacer.hpp"
+#include "host/terminal/picture_layout.hpp"
+#include "host/terminal/terminal_frontend.hpp"
 #include "services/screen/screen.hpp"
 #include "support/test_platform.hpp"
 

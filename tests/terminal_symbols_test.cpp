@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/frame/frame.hpp"
-#include "host/terminal_display/chafa_picture.hpp"
-#include "host/terminal_display/picture_layout.hpp"
-#include "host/terminal_display/sextant_cells.hpp"
+#include "host/terminal/chafa_picture.hpp"
+#include "host/terminal/picture_layout.hpp"
+#include "host/terminal/sextant_cells.hpp"
 
 namespace velumo {
 namespace {

@@ -2,15 +2,20 @@
 // stands in a window of any size, drawing only what changed, and where F12 puts screenshots.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
-#include "host/window/frame_changes.hpp"
+#include "host/frame/frame_changes.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/window_layout.hpp"
 #include "support/program_runner.hpp"
@@ -354,6 +359,39 @@ TEST(WindowPicture, DrawingTheChangesGivesTheWholeNewPicture) {
   }
 }
 
+// What a process of its own, with this home and this user-dirs.dirs, finds as its pictures folder:
+// the file is read once for a process, so each case needs a fresh one.
+std::optional<std::filesystem::path> pictures_dir_in_a_fresh_process(
+    const std::string& file_text, const std::filesystem::path& home,
+    const std::filesystem::path& config) {
+  std::filesystem::create_directories(config);
+  std::ofstream(config / "user-dirs.dirs", std::ios::binary) << file_text;
+  int channel[2];
+  if (pipe(channel) != 0) return std::filesystem::path("pipe failed");
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const auto found = pictures_dir_from_user_dirs();
+    const std::string answer = found ? "=" + found->string() : "-";
+    ssize_t written = write(channel[1], answer.data(), answer.size());
+    _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+  }
+  close(channel[1]);
+  std::string answer;
+  char block[256];
+  for (ssize_t got; (got = read(channel[0], block, sizeof block)) > 0;) answer.append(block, got);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty()) {
+    return std::filesystem::path("the child failed");
+  }
+  if (answer == "-") return std::nullopt;
+  return std::filesystem::path(answer.substr(1));
+}
+
 TEST(WindowPicture, PicturesFolderAsTheUserDirsFileNamesIt) {
   const std::filesystem::path home = "/home/kimi";
   struct Case {
@@ -377,8 +415,10 @@ TEST(WindowPicture, PicturesFolderAsTheUserDirsFileNamesIt) {
       {"another_key_that_starts_alike", "XDG_PICTURES_DIRS=\"$HOME/x\"\n", std::nullopt},
       {"empty_file", "", std::nullopt},
   };
+  ScratchFolder scratch;
   for (const Case& c : cases) {
-    EXPECT_EQ(pictures_dir_from_user_dirs(c.file, home), c.folder) << c.name;
+    EXPECT_EQ(pictures_dir_in_a_fresh_process(c.file, home, scratch.path(c.name)), c.folder)
+        << c.name;
   }
 }
 

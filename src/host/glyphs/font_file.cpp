@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/options.hpp"
-#include "host/signals.hpp"
+#include "host/command_line/error_text.hpp"
+#include "host/process/signals.hpp"
 
 namespace velumo {
 

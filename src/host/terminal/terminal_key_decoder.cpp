@@ -24,40 +24,21 @@ unsigned char at(std::string_view bytes, std::size_t i) {
   return static_cast<unsigned char>(bytes[i]);
 }
 
-KeyPress single(std::uint8_t byte, Key key, bool grph) {
-  KeyPress press;
-  press.bytes = {byte, 0};
-  press.length = 1;
-  press.key = key;
-  press.grph_held = grph;
-  return press;
-}
-
-KeyPress pair(std::uint8_t first, std::uint8_t second, Key key, bool grph, bool ctrl) {
-  KeyPress press;
-  press.bytes = {first, second};
-  press.length = 2;
-  press.key = key;
-  press.grph_held = grph;
-  press.ctrl_held = ctrl;
-  return press;
-}
-
 // A single byte as the machine's keyboard reports it. The terminal's DEL (127) is what most of
 // them send for the backspace key, so it is BS as much as 8 is.
 KeyPress from_single_byte(std::uint8_t byte, bool grph) {
   switch (byte) {
     case 13:
-      return single(13, Key::enter, grph);
+      return KeyPress::single(13, Key::enter, grph);
     case 9:
-      return single(9, Key::tab, grph);
+      return KeyPress::single(9, Key::tab, grph);
     case 8:
     case 127:
-      return single(8, Key::back_space, grph);
+      return KeyPress::single(8, Key::back_space, grph);
     case ESC:
-      return single(ESC, Key::escape, grph);
+      return KeyPress::single(ESC, Key::escape, grph);
     default:
-      return single(byte, Key::ordinary, grph);
+      return KeyPress::single(byte, Key::ordinary, grph);
   }
 }
 
@@ -82,13 +63,13 @@ struct Named {
   bool shifted = false;  // a code that already means SHIFT with the function key
 };
 
-Named editing(std::uint8_t code) {
+constexpr Named editing(std::uint8_t code) {
   return {Named::Kind::editing, code};
 }
-Named function(int index, bool shifted = false) {
+constexpr Named function(int index, bool shifted = false) {
   return {Named::Kind::function, static_cast<std::uint8_t>(index), shifted};
 }
-Named character(std::uint8_t byte) {
+constexpr Named character(std::uint8_t byte) {
   return {Named::Kind::character, byte};
 }
 
@@ -98,11 +79,12 @@ KeyPress press_of(Named named, Modifiers held, bool grph) {
   grph = grph || held.grph;
   switch (named.kind) {
     case Named::Kind::editing:
-      return pair(0, named.code, Key::editing, grph, held.ctrl);
+      return KeyPress::pair(0, named.code, Key::editing, grph, held.ctrl);
     case Named::Kind::function: {
       const std::uint8_t base =
           held.shift || named.shifted ? SPECIAL_KEY_CODES::SHIFT_F1 : SPECIAL_KEY_CODES::F1;
-      return pair(0, static_cast<std::uint8_t>(base + named.code), Key::ordinary, grph, held.ctrl);
+      return KeyPress::pair(0, static_cast<std::uint8_t>(base + named.code), Key::ordinary, grph,
+                            held.ctrl);
     }
     case Named::Kind::character: {
       KeyPress press = from_single_byte(named.code, grph);
@@ -131,64 +113,62 @@ std::optional<std::array<int, 2>> key_parameters(std::string_view text) {
   return values;
 }
 
-// The keys that VT220-style terminals number, as in `ESC [ 2 ~`. The rxvt family and the linux
-// console send SHIFT + F3..F10 as keys of their own, above F12.
-std::optional<Named> numbered_key(int number) {
-  namespace codes = SPECIAL_KEY_CODES;
-  switch (number) {
-    case 1:
-    case 7:
-      return editing(codes::HOME_CLR);
-    case 2:
-      return editing(codes::INS);
-    case 3:
-      return editing(codes::DEL);
-    case 4:
-    case 8:
-      return editing(codes::HELP);
-    case 5:
-      return editing(codes::ROLL_DOWN);
-    case 6:
-      return editing(codes::ROLL_UP);
-    case 25:
-    case 26:
-      return function(number - 23, true);
-    case 28:
-    case 29:
-      return function(number - 24, true);
-    default:
-      break;
+template <typename Name>
+struct KeyName {
+  Name name;
+  Named named;
+};
+
+template <typename Name, std::size_t N>
+std::optional<Named> named_in(const KeyName<Name> (&table)[N], Name name) {
+  for (const KeyName<Name>& entry : table) {
+    if (entry.name == name) return entry.named;
   }
+  return std::nullopt;
+}
+
+// The keys that VT220-style terminals number, as in `ESC [ 2 ~`, beside the runs of function
+// keys below. The rxvt family and the linux console send SHIFT + F3..F10 as keys of their own,
+// above F12.
+constexpr KeyName<int> NUMBERED_KEYS[] = {
+    {1, editing(SPECIAL_KEY_CODES::HOME_CLR)},
+    {7, editing(SPECIAL_KEY_CODES::HOME_CLR)},
+    {2, editing(SPECIAL_KEY_CODES::INS)},
+    {3, editing(SPECIAL_KEY_CODES::DEL)},
+    {4, editing(SPECIAL_KEY_CODES::HELP)},
+    {8, editing(SPECIAL_KEY_CODES::HELP)},
+    {5, editing(SPECIAL_KEY_CODES::ROLL_DOWN)},
+    {6, editing(SPECIAL_KEY_CODES::ROLL_UP)},
+    {25, function(2, true)},
+    {26, function(3, true)},
+    {28, function(4, true)},
+    {29, function(5, true)},
+};
+
+std::optional<Named> numbered_key(int number) {
+  if (const auto named = named_in(NUMBERED_KEYS, number)) return named;
   if (number >= 11 && number <= 15) return function(number - 11);
   if (number >= 17 && number <= 21) return function(number - 12);
   if (number >= 31 && number <= 34) return function(number - 25, true);
   return std::nullopt;  // F11, F12 and the rest: keys the machine does not have
 }
 
-// Cursor keys, Home and End as both CSI and SS3 send them.
+// Cursor keys, Home and End as both CSI and SS3 send them, and F1..F4 as SS3 does.
+constexpr KeyName<unsigned char> CURSOR_KEYS[] = {
+    {'A', editing(SPECIAL_KEY_CODES::CURSOR_UP)},
+    {'B', editing(SPECIAL_KEY_CODES::CURSOR_DOWN)},
+    {'C', editing(SPECIAL_KEY_CODES::CURSOR_RIGHT)},
+    {'D', editing(SPECIAL_KEY_CODES::CURSOR_LEFT)},
+    {'H', editing(SPECIAL_KEY_CODES::HOME_CLR)},
+    {'F', editing(SPECIAL_KEY_CODES::HELP)},
+    {'P', function(0)},
+    {'Q', function(1)},
+    {'R', function(2)},
+    {'S', function(3)},
+};
+
 std::optional<Named> cursor_key(unsigned char final) {
-  namespace codes = SPECIAL_KEY_CODES;
-  switch (final) {
-    case 'A':
-      return editing(codes::CURSOR_UP);
-    case 'B':
-      return editing(codes::CURSOR_DOWN);
-    case 'C':
-      return editing(codes::CURSOR_RIGHT);
-    case 'D':
-      return editing(codes::CURSOR_LEFT);
-    case 'H':
-      return editing(codes::HOME_CLR);
-    case 'F':
-      return editing(codes::HELP);
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S':
-      return function(final - 'P');
-    default:
-      return std::nullopt;
-  }
+  return named_in(CURSOR_KEYS, final);
 }
 
 // rxvt marks modified keys by the final byte and lowers the letter of a modified cursor key.
@@ -323,8 +303,9 @@ Step decode_character(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shif
   if (!encoded.unconvertible) {
     const std::string& sjis = encoded.bytes;
     const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(sjis[i]); };
-    if (sjis.size() == 1) out.push_back(single(byte(0), Key::ordinary, grph));
-    if (sjis.size() == 2) out.push_back(pair(byte(0), byte(1), Key::ordinary, grph, false));
+    if (sjis.size() == 1) out.push_back(KeyPress::single(byte(0), Key::ordinary, grph));
+    if (sjis.size() == 2)
+      out.push_back(KeyPress::pair(byte(0), byte(1), Key::ordinary, grph, false));
   }
   return {true, character.consumed};
 }

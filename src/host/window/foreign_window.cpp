@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/command_line/error_text.hpp"
+#include "host/command_line/window_id.hpp"
+
 #if VELUMO_WINDOW_X11
 #include <X11/Xlib.h>
 #endif
 
 namespace velumo {
 
-std::optional<WindowToAdopt> window_to_adopt(const Options& options, std::string& error) {
-  if (options.window_id) return WindowToAdopt{WindowToAdopt::Kind::id, *options.window_id};
+std::optional<WindowToAdopt> window_to_adopt(const WindowSettings& settings, std::string& error) {
+  if (settings.window_id) return WindowToAdopt{WindowToAdopt::Kind::id, *settings.window_id};
   if (const char* given = std::getenv("XSCREENSAVER_WINDOW"); given && *given) {
     const std::optional<std::uint32_t> id = parse_window_id(given);
     if (!id) {
@@ -22,7 +25,7 @@ std::optional<WindowToAdopt> window_to_adopt(const Options& options, std::string
     }
     return WindowToAdopt{WindowToAdopt::Kind::id, *id};
   }
-  if (options.root) return WindowToAdopt{WindowToAdopt::Kind::root, 0};
+  if (settings.root) return WindowToAdopt{WindowToAdopt::Kind::root, 0};
   return WindowToAdopt{};
 }
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "host/options.hpp"
+#include "host/window/window_settings.hpp"
 
 namespace velumo {
 
@@ -23,7 +23,7 @@ struct WindowToAdopt {
 // --window-id first, then XSCREENSAVER_WINDOW (which a screensaver sets also when it passes
 // --root: its window is then the "root" the user sees), then --root. nullopt with a one-line
 // message in `error` when XSCREENSAVER_WINDOW holds no window id.
-std::optional<WindowToAdopt> window_to_adopt(const Options& options, std::string& error);
+std::optional<WindowToAdopt> window_to_adopt(const WindowSettings& settings, std::string& error);
 
 // The X window's id on the named display, after checking that it exists there; 0 with a
 // one-line message in `error` when it does not, or when the display has no X server.

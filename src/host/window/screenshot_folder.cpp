@@ -1,23 +1,20 @@
 #include "host/window/screenshot_folder.hpp"
 
-#include <pwd.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "host/frame/png_file.hpp"
-#include "host/output_file.hpp"
+#include "host/outputs/output_file.hpp"
 
 namespace velumo {
 
 namespace {
 
-constexpr std::string_view PICTURES_KEY = "XDG_PICTURES_DIR";
 // Shots taken within one second get a number; past this many something else is wrong.
 constexpr int MAX_ATTEMPTS = 100;
 
@@ -26,67 +23,21 @@ std::string environment(const char* name) {
   return value ? value : "";
 }
 
-std::filesystem::path home_folder() {
-  std::string home = environment("HOME");
-  if (home.empty()) {
-    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) home = user->pw_dir;
-  }
-  return home;
-}
-
-std::string read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) {
-    text.remove_suffix(1);
-  }
-  return text;
-}
-
 }  // namespace
 
-std::optional<std::filesystem::path> pictures_dir_from_user_dirs(
-    std::string_view file_text, const std::filesystem::path& home) {
-  std::optional<std::filesystem::path> found;
-  while (!file_text.empty()) {
-    const std::size_t end = file_text.find('\n');
-    std::string_view line = trimmed(file_text.substr(0, end));
-    file_text.remove_prefix(end == std::string_view::npos ? file_text.size() : end + 1);
-    if (!line.starts_with(PICTURES_KEY)) continue;
-    line = trimmed(line.substr(PICTURES_KEY.size()));
-    if (!line.starts_with('=')) continue;
-    line = trimmed(line.substr(1));
-    if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
-    std::string_view value = line.substr(1, line.size() - 2);
-    // The format allows exactly two forms; anything else (a relative path, another variable)
-    // is ignored, as the desktop's own tools ignore it.
-    if (value == "$HOME" || value.starts_with("$HOME/")) {
-      value.remove_prefix(5);
-      while (value.starts_with('/')) value.remove_prefix(1);
-      found = value.empty() ? home : home / value;  // a later line overrides an earlier one
-    } else if (value.starts_with('/')) {
-      found = std::filesystem::path(value);
-    }
-  }
-  return found;
+std::optional<std::filesystem::path> pictures_dir_from_user_dirs() {
+  // GLib reads the file once and keeps what it found for the life of the process.
+  const char* named = g_get_user_special_dir(G_USER_DIRECTORY_PICTURES);
+  if (named == nullptr) return std::nullopt;
+  return std::filesystem::path(named);
 }
 
 std::filesystem::path pictures_folder() {
-  const std::filesystem::path home = home_folder();
   if (const std::string set = environment("XDG_PICTURES_DIR"); !set.empty() && set[0] == '/') {
     return set;
   }
-  std::filesystem::path config = environment("XDG_CONFIG_HOME");
-  if (config.empty() || !config.is_absolute()) config = home / ".config";
-  const std::string user_dirs = read_whole_file(config / "user-dirs.dirs");
-  if (auto named = pictures_dir_from_user_dirs(user_dirs, home)) return *named;
-  return home / "Pictures";
+  if (auto named = pictures_dir_from_user_dirs()) return *named;
+  return std::filesystem::path(g_get_home_dir()) / "Pictures";
 }
 
 std::string screenshot_file_name(const std::tm& local_time, int attempt) {

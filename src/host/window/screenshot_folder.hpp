@@ -6,19 +6,19 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "host/frame/frame.hpp"
 
 namespace velumo {
 
-// XDG_PICTURES_DIR as a user-dirs.dirs file sets it: "$HOME/..." or an absolute path, quoted.
-// Nothing when the file does not set it, or sets it in a form the format does not allow.
-std::optional<std::filesystem::path> pictures_dir_from_user_dirs(std::string_view file_text,
-                                                                 const std::filesystem::path& home);
+// XDG_PICTURES_DIR as the user-dirs.dirs file of the process's environment sets it
+// ($XDG_CONFIG_HOME/user-dirs.dirs, ~/.config by default): "$HOME/..." or an absolute path,
+// quoted. Nothing when the file does not set it, or sets it in a form the format does not allow.
+// Read once for the process.
+std::optional<std::filesystem::path> pictures_dir_from_user_dirs();
 
 // The folder for the process's environment: XDG_PICTURES_DIR when set, else the one named in
-// $XDG_CONFIG_HOME/user-dirs.dirs (~/.config by default), else ~/Pictures.
+// user-dirs.dirs, else ~/Pictures.
 std::filesystem::path pictures_folder();
 
 // velumo-YYYYMMDD-HHMMSS.png for the first attempt, then -2, -3, ... for shots in one second.

@@ -10,10 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "host/command_line/error_text.hpp"
 #include "host/frame/frame.hpp"
+#include "host/frame/frame_changes.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/foreign_window.hpp"
-#include "host/window/frame_changes.hpp"
 #include "host/window/gl_probe.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/video_drivers.hpp"
@@ -178,15 +179,16 @@ std::string drawing_trouble() {
 
 class WindowFrontend final : public Frontend {
  public:
-  WindowFrontend(const Options& options, const Font& font, unsigned long adopted, bool black_at_end)
+  WindowFrontend(const WindowSettings& settings, const Font& font, unsigned long adopted,
+                 bool black_at_end)
       : font_(font),
         adopted_(adopted),
         black_at_end_(black_at_end),
-        aspect_(options.aspect),
-        picture_(picture_size(options.aspect)),
-        scale_(options.scale),
-        fill_(options.scale_fill),
-        fullscreen_(adopted == 0 && options.fullscreen) {}
+        aspect_(settings.aspect),
+        picture_(picture_size(settings.aspect)),
+        scale_(settings.scale),
+        fill_(settings.scale_fill),
+        fullscreen_(adopted == 0 && settings.fullscreen) {}
 
   ~WindowFrontend() override {
     // With the display gone every call into it would fail; the process ends right after.
@@ -669,9 +671,9 @@ void WindowFrontend::run(WindowCommand command) {
 
 }  // namespace
 
-bool wants_existing_window(const Options& options) {
+bool wants_existing_window(const WindowSettings& settings) {
   const char* given = std::getenv("XSCREENSAVER_WINDOW");
-  return options.window_id || options.root || (given && *given);
+  return settings.window_id || settings.root || (given && *given);
 }
 
 bool graphical_display_available(std::string& why_not) {
@@ -679,9 +681,9 @@ bool graphical_display_available(std::string& why_not) {
   return start_video(false, false, why_not) == VideoStart::started;
 }
 
-std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
+std::unique_ptr<Frontend> make_window_frontend(const WindowSettings& settings, const Font& font,
                                                std::string& error) {
-  const std::optional<WindowToAdopt> wanted = window_to_adopt(options, error);
+  const std::optional<WindowToAdopt> wanted = window_to_adopt(settings, error);
   if (!wanted) return nullptr;
   unsigned long adopted = 0;
   if (wanted->kind != WindowToAdopt::Kind::none) {
@@ -694,7 +696,7 @@ std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Fon
     error = "cannot open a window: " + error;
     return nullptr;
   }
-  auto frontend = std::make_unique<WindowFrontend>(options, font, adopted,
+  auto frontend = std::make_unique<WindowFrontend>(settings, font, adopted,
                                                    wanted->kind == WindowToAdopt::Kind::root);
   if (video == VideoStart::display_lost) {
     frontend->lose_display();

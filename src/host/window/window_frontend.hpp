@@ -6,7 +6,7 @@
 
 #include "host/frontend.hpp"
 #include "host/glyphs/font.hpp"
-#include "host/options.hpp"
+#include "host/window/window_settings.hpp"
 
 namespace velumo {
 
@@ -17,10 +17,10 @@ bool graphical_display_available(std::string& why_not);
 
 // True when the command line or a screensaver's environment names an existing X window to draw
 // in; the window display is then the one wanted.
-bool wants_existing_window(const Options& options);
+bool wants_existing_window(const WindowSettings& settings);
 
 // The window, open and shown; nullptr with a one-line message in `error` when none can be had.
-std::unique_ptr<Frontend> make_window_frontend(const Options& options, const Font& font,
+std::unique_ptr<Frontend> make_window_frontend(const WindowSettings& settings, const Font& font,
                                                std::string& error);
 
 }  // namespace velumo

@@ -1,6 +1,7 @@
 #include "host/window/window_keys.hpp"
 
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "services/keyboard/keyboard.hpp"
@@ -11,75 +12,41 @@ namespace {
 using Key = KeyPress::Key;
 namespace codes = SPECIAL_KEY_CODES;
 
-KeyPress single(std::uint8_t byte, Key key) {
-  KeyPress press;
-  press.bytes = {byte, 0};
-  press.length = 1;
-  press.key = key;
-  return press;
+struct EditingKey {
+  SDL_Keycode key;
+  std::uint8_t code;
+};
+
+// The editing keys, whatever NumLock says.
+constexpr EditingKey EDITING_KEYS[] = {
+    {SDLK_UP, codes::CURSOR_UP},     {SDLK_DOWN, codes::CURSOR_DOWN},
+    {SDLK_LEFT, codes::CURSOR_LEFT}, {SDLK_RIGHT, codes::CURSOR_RIGHT},
+    {SDLK_HOME, codes::HOME_CLR},    {SDLK_CLEAR, codes::HOME_CLR},
+    {SDLK_END, codes::HELP},         {SDLK_HELP, codes::HELP},
+    {SDLK_PAGEUP, codes::ROLL_DOWN}, {SDLK_PAGEDOWN, codes::ROLL_UP},
+    {SDLK_INSERT, codes::INS},       {SDLK_DELETE, codes::DEL},
+};
+
+// The keypad's when NumLock is off (with it on they type digits as text).
+constexpr EditingKey KEYPAD_EDITING_KEYS[] = {
+    {SDLK_KP_8, codes::CURSOR_UP},   {SDLK_KP_2, codes::CURSOR_DOWN},
+    {SDLK_KP_4, codes::CURSOR_LEFT}, {SDLK_KP_6, codes::CURSOR_RIGHT},
+    {SDLK_KP_7, codes::HOME_CLR},    {SDLK_KP_1, codes::HELP},
+    {SDLK_KP_9, codes::ROLL_DOWN},   {SDLK_KP_3, codes::ROLL_UP},
+    {SDLK_KP_0, codes::INS},         {SDLK_KP_PERIOD, codes::DEL},
+};
+
+std::optional<std::uint8_t> code_in(std::span<const EditingKey> table, SDL_Keycode key) {
+  for (const EditingKey& entry : table) {
+    if (entry.key == key) return entry.code;
+  }
+  return std::nullopt;
 }
 
-KeyPress pair(std::uint8_t first, std::uint8_t second, Key key) {
-  KeyPress press;
-  press.bytes = {first, second};
-  press.length = 2;
-  press.key = key;
-  return press;
-}
-
-// The editing keys, and the keypad's when NumLock is off (with it on they type digits as text).
 std::optional<std::uint8_t> editing_code(SDL_Keycode key, bool num_lock) {
-  switch (key) {
-    case SDLK_UP:
-      return codes::CURSOR_UP;
-    case SDLK_DOWN:
-      return codes::CURSOR_DOWN;
-    case SDLK_LEFT:
-      return codes::CURSOR_LEFT;
-    case SDLK_RIGHT:
-      return codes::CURSOR_RIGHT;
-    case SDLK_HOME:
-    case SDLK_CLEAR:
-      return codes::HOME_CLR;
-    case SDLK_END:
-    case SDLK_HELP:
-      return codes::HELP;
-    case SDLK_PAGEUP:
-      return codes::ROLL_DOWN;
-    case SDLK_PAGEDOWN:
-      return codes::ROLL_UP;
-    case SDLK_INSERT:
-      return codes::INS;
-    case SDLK_DELETE:
-      return codes::DEL;
-    default:
-      break;
-  }
+  if (const auto code = code_in(EDITING_KEYS, key)) return code;
   if (num_lock) return std::nullopt;
-  switch (key) {
-    case SDLK_KP_8:
-      return codes::CURSOR_UP;
-    case SDLK_KP_2:
-      return codes::CURSOR_DOWN;
-    case SDLK_KP_4:
-      return codes::CURSOR_LEFT;
-    case SDLK_KP_6:
-      return codes::CURSOR_RIGHT;
-    case SDLK_KP_7:
-      return codes::HOME_CLR;
-    case SDLK_KP_1:
-      return codes::HELP;
-    case SDLK_KP_9:
-      return codes::ROLL_DOWN;
-    case SDLK_KP_3:
-      return codes::ROLL_UP;
-    case SDLK_KP_0:
-      return codes::INS;
-    case SDLK_KP_PERIOD:
-      return codes::DEL;
-    default:
-      return std::nullopt;
-  }
+  return code_in(KEYPAD_EDITING_KEYS, key);
 }
 
 // The letter of a key for Ctrl: the layout's letter, or for a layout without Latin letters the
@@ -99,34 +66,35 @@ std::optional<KeyPress> press_for_key(const SDL_Keysym& keysym) {
   std::optional<KeyPress> press;
   switch (keysym.sym) {
     case SDLK_ESCAPE:
-      press = single(27, Key::escape);
+      press = KeyPress::single(27, Key::escape);
       break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      press = single(13, Key::enter);
+      press = KeyPress::single(13, Key::enter);
       break;
     case SDLK_TAB:
-      press = single(9, Key::tab);
+      press = KeyPress::single(9, Key::tab);
       break;
     case SDLK_BACKSPACE:
-      press = single(8, Key::back_space);
+      press = KeyPress::single(8, Key::back_space);
       break;
     default:
       break;
   }
   if (!press && keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
     const std::uint8_t base = shift ? codes::SHIFT_F1 : codes::F1;
-    press = pair(0, static_cast<std::uint8_t>(base + (keysym.sym - SDLK_F1)), Key::ordinary);
+    press =
+        KeyPress::pair(0, static_cast<std::uint8_t>(base + (keysym.sym - SDLK_F1)), Key::ordinary);
   }
   if (!press) {
     if (const auto code = editing_code(keysym.sym, (keysym.mod & KMOD_NUM) != 0)) {
-      press = pair(0, *code, Key::editing);
+      press = KeyPress::pair(0, *code, Key::editing);
     }
   }
   // Ctrl with Alt is AltGr on some systems, which types text instead.
   if (!press && ctrl && !(keysym.mod & KMOD_ALT)) {
     if (const auto letter = control_letter(keysym)) {
-      press = single(static_cast<std::uint8_t>(1 + *letter), Key::ordinary);
+      press = KeyPress::single(static_cast<std::uint8_t>(1 + *letter), Key::ordinary);
     }
   }
   // GRPH and CTRL go along as they are: which combinations the poll drops is the keyboard
@@ -216,9 +184,9 @@ void WindowKeyboard::text(const char* utf8, Uint16 modifiers, WindowKeyOutcome& 
     if (bytes.size() == 1) {
       // Control characters come from key events; text never carries them.
       if (byte(0) < 0x20 || byte(0) == 0x7F) continue;
-      press = single(byte(0), Key::ordinary);
+      press = KeyPress::single(byte(0), Key::ordinary);
     } else if (bytes.size() == 2) {
-      press = pair(byte(0), byte(1), Key::ordinary);
+      press = KeyPress::pair(byte(0), byte(1), Key::ordinary);
     } else {
       continue;
     }

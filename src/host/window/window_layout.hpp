@@ -9,25 +9,9 @@
 #include <vector>
 
 #include "host/frame/frame.hpp"
-#include "host/options.hpp"
+#include "host/frame/geometry.hpp"
 
 namespace velumo {
-
-struct PixelSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const PixelSize&, const PixelSize&) = default;
-};
-
-// A rectangle of pixels, of the frame or of an output.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool empty() const { return width <= 0 || height <= 0; }
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // The picture at scale 1.
 constexpr PixelSize picture_size(Aspect aspect) {

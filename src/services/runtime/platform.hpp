@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "services/keyboard/key_press.hpp"
 #include "services/numbers/clock.hpp"
 
 namespace velumo {
@@ -36,26 +37,6 @@ inline constexpr std::size_t COST_KINDS = static_cast<std::size_t>(Cost::count_)
 
 // Machine time in nanoseconds per unit of each kind of work.
 using CostTable = std::array<std::uint64_t, COST_KINDS>;
-
-// One key press as the keyboard reports it, before the poll's filtering.
-struct KeyPress {
-  enum class Key : std::uint8_t {
-    ordinary,        // a character key, or a special key already translated
-    escape,          // ESC
-    back_space,      // BS
-    tab,             // TAB
-    enter,           // RETURN
-    editing,         // cursor keys, ROLL UP, ROLL DOWN, INS, DEL, HOME/CLR, HELP
-    stop,            // STOP: taken by the platform, never a key text
-    unknown_special  // a special-key pair that the translation does not know
-  };
-  std::array<std::uint8_t, 2>
-      bytes{};  // the key text: one byte, 0 and a code, or a lead/trail pair
-  std::uint8_t length = 1;
-  Key key = Key::ordinary;
-  bool grph_held = false;
-  bool ctrl_held = false;
-};
 
 class KeyBuffer;
 

@@ -1,0 +1,20 @@
+// Text from outside (the command line, a file name) as an error line shows it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace velumo {
+
+// The text with every control, line separator and byte that is not part of valid UTF-8 as '?'.
+std::string without_controls(std::string_view part);
+
+// Whether `c` continues a UTF-8 sequence rather than starting one.
+bool is_continuation_byte(char c);
+
+// A file name from the command line as an error line shows it: every byte that could break the
+// line or drive the terminal becomes '?', and a very long name keeps only its end, where the
+// file's own name is.
+std::string file_name_for_message(std::string_view name);
+
+}  // namespace velumo

@@ -1,0 +1,60 @@
+// How the frame is shown in a terminal: by which means, and on which cells.
+#pragma once
+
+#include <cstdint>
+
+#include "host/terminal/terminal_mode.hpp"
+
+namespace velumo {
+
+enum class PictureKind : std::uint8_t { symbols, sixels, kitty };
+enum class ColourDepth : std::uint8_t { direct, indexed_256, indexed_16, two_colours };
+
+// What the terminal says it can do (as the terminal database knows it from the environment).
+struct TerminalAbilities {
+  bool kitty_images = false;
+  bool sixels = false;
+  bool direct_colour = false;
+  bool colours_256 = false;
+  bool colours_16 = false;
+};
+
+struct PictureChoice {
+  PictureKind kind = PictureKind::symbols;
+  ColourDepth depth = ColourDepth::direct;  // of symbols; pictures in pixels are always direct
+};
+
+// The best the terminal can do, or what was asked for: a request is obeyed even where the
+// database does not know the terminal for it, since the user knows better.
+PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& abilities);
+
+// The terminal's size in cells, and in pixels where it tells them (0 where not).
+struct TerminalSize {
+  int columns = 80;
+  int rows = 24;
+  int pixel_width = 0;
+  int pixel_height = 0;
+
+  friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
+};
+
+// Where the picture goes: its top-left cell (1-based), how many cells it covers, and the pixel
+// size of one cell as the picture is made for it.
+struct PictureLayout {
+  int column = 1;
+  int row = 1;
+  int columns = 1;
+  int rows = 1;
+  int cell_width = 8;
+  int cell_height = 16;
+
+  friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
+};
+
+// The frame at its own shape, as large as the terminal allows, centred. Symbols may fill every
+// row; a picture in pixels leaves the bottom row free, since the cursor goes to the line below
+// it and would scroll the screen from there. Pixels are shown at a whole multiple of the frame's
+// size when one fits, so that every dot stays sharp.
+PictureLayout fit_picture(PictureKind kind, const TerminalSize& size);
+
+}  // namespace velumo

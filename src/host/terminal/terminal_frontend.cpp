@@ -1,0 +1,297 @@
+#include "host/terminal/terminal_frontend.hpp"
+
+#include <sys/ioctl.h>
+
+#include <cerrno>
+#include <optional>
+#include <string_view>
+
+#include "host/frame/frame.hpp"
+#include "host/key_source.hpp"
+#include "host/process/standard_handles.hpp"
+#include "host/terminal/chafa_picture.hpp"
+#include "host/terminal/final_text.hpp"
+#include "host/terminal/frame_pacer.hpp"
+#include "host/terminal/job_control.hpp"
+#include "host/terminal/picture_layout.hpp"
+#include "host/terminal/raw_terminal.hpp"
+#include "host/terminal/terminal_key_source.hpp"
+#include "host/terminal/terminal_signals.hpp"
+#include "host/terminal/terminal_writer.hpp"
+
+extern char** environ;
+
+namespace velumo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The alternate screen keeps the frames out of the terminal's own screen and its scrollback;
+// the cursor is hidden over the picture, and a line that came out too long for a terminal that
+// counts a symbol's width differently is cut rather than wrapped onto the next (which would
+// scroll the whole picture).
+constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x1b[H";
+// The terminal shows nothing of a frame until all of it has come.
+constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
+constexpr std::string_view SYNC_END = "\x1b[?2026l";
+// Kitty keeps every image it was sent until told otherwise; q=2: no reply on the keyboard's line.
+constexpr std::string_view KITTY_DELETE_ALL = "\x1b_Ga=d,d=A,q=2\x1b\\";
+// Given back in this order: a frame cut short ends, attributes and wrapping are the usual ones,
+// the terminal's own screen comes back with the cursor where it was, and the cursor shows.
+constexpr std::string_view LEAVE = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?1049l";
+constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
+
+// A bell rung again within this time adds nothing: a message full of bells would otherwise keep
+// the terminal ringing without a pause.
+constexpr auto BELL_INTERVAL = std::chrono::milliseconds(100);
+
+TerminalSize size_of(int fd) {
+  TerminalSize size;
+  winsize window{};
+  if (ioctl(fd, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+    size.columns = window.ws_col;
+    size.rows = window.ws_row;
+    size.pixel_width = window.ws_xpixel;
+    size.pixel_height = window.ws_ypixel;
+  }
+  return size;
+}
+
+// The rows of a picture in symbols: libchafa separates them by line feeds.
+std::vector<std::string_view> rows_of(std::string_view picture) {
+  std::vector<std::string_view> rows;
+  std::size_t from = 0;
+  for (std::size_t at; (at = picture.find('\n', from)) != std::string_view::npos; from = at + 1) {
+    rows.push_back(picture.substr(from, at - from));
+  }
+  rows.push_back(picture.substr(from));
+  return rows;
+}
+
+std::string cursor_to(int row, int column) {
+  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+class TerminalFrontend final : public Frontend {
+ public:
+  TerminalFrontend(const TerminalFrontendSettings& settings, const Font& font)
+      : font_(font),
+        output_fd_(settings.output_fd),
+        writer_(settings.output_fd),
+        raw_(settings.input_fd),
+        terminal_(settings.environment),
+        frame_interval_(settings.frame_interval),
+        pacer_(settings.frame_interval, settings.rest_per_busy) {
+    // raw_ has taken the terminal's modes as the user had them; the key source's own guard,
+    // made after it, finds them raw already. The modes are given back through raw_.
+    if (settings.input_fd >= 0) keys_ = make_terminal_key_source(settings.input_fd, false);
+    choice_ = choose_picture(settings.mode, terminal_.abilities());
+    terminal_.provide(choice_.kind);
+    reset_ = std::string(LEAVE);
+    if (choice_.kind == PictureKind::kitty) reset_.insert(0, KITTY_DELETE_ALL);
+    reset_ += SHOW_CURSOR;
+    fit(size_of(output_fd_));
+    writer_.write(ENTER);
+    crash_.emplace(raw_, writer_.descriptor(), reset_);
+  }
+
+  ~TerminalFrontend() override {
+    if (!finished_ && !given_back_) writer_.write(reset_);
+    crash_.reset();
+    keys_.reset();
+    raw_.restore_now();
+  }
+
+  bool shows_frames() const override { return true; }
+  void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  std::uint64_t frames_shown() const override { return frames_shown_; }
+  double frame_seconds() const override {
+    return std::chrono::duration<double>(frame_interval_).count();
+  }
+  void pump(KeyBuffer& buffer) override {
+    follow_job_control();
+    if (keys_) keys_->pump(buffer);
+  }
+  bool can_deliver_keys() const override { return keys_ != nullptr; }
+  void wait_for_input(int timeout_ms) override {
+    if (keys_) keys_->wait(timeout_ms);
+  }
+  void ring_bell() override;
+  void finish(const Screen& screen) override;
+  bool leaves_text_visible() const override { return true; }
+
+ private:
+  void fit(const TerminalSize& size);
+  void follow_job_control();
+
+  const Font& font_;
+  const int output_fd_;
+  TerminalWriter writer_;
+  RawTerminal raw_;
+  std::unique_ptr<KeySource> keys_;
+  TerminalDescription terminal_;
+  PictureChoice choice_;
+  std::string reset_;  // what gives the terminal back, crash or not
+  std::optional<CrashRestoration> crash_;
+  ResizeWatch resize_;
+  JobControl job_control_;
+  bool given_back_ = false;  // stopped as a job, the terminal is the shell's until taken again
+
+  TerminalSize size_;
+  PictureLayout layout_;
+  std::unique_ptr<ChafaPicture> picture_;
+  bool clear_ = true;  // the screen holds something other than the last frame's picture
+
+  const Clock::duration frame_interval_;
+  FramePacer pacer_;
+  Frame composed_;
+  Frame shown_;
+  bool shown_any_ = false;
+  std::string sent_;  // the last picture's bytes
+  std::uint64_t frames_shown_ = 0;
+
+  Clock::time_point last_bell_{};
+  bool rung_ = false;
+  bool finished_ = false;
+};
+
+void TerminalFrontend::fit(const TerminalSize& size) {
+  size_ = size;
+  const PictureLayout layout = fit_picture(choice_.kind, size);
+  if (picture_ && layout == layout_) return;
+  layout_ = layout;
+  picture_ = std::make_unique<ChafaPicture>(choice_, layout_);
+  clear_ = true;
+}
+
+void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
+  follow_job_control();
+  const Clock::time_point start = Clock::now();
+  if (finished_ || given_back_ || !pacer_.due(start)) return;
+  const Clock::duration work_before = thread_processor_time();
+  const auto paced = [&] {
+    pacer_.sent(start, Clock::now(), thread_processor_time() - work_before);
+  };
+  if (resize_.take()) {
+    const TerminalSize size = size_of(output_fd_);
+    if (size != size_) {
+      fit(size);
+      clear_ = true;  // the terminal may have moved or cut what it showed
+    }
+  }
+  compose_frame(screen, font_, timeline_ns, composed_);
+  // A look at the screen that found nothing new is paced as a frame: composing and comparing
+  // cost time too.
+  if (!clear_ && shown_any_ && composed_.pixels == shown_.pixels) {
+    paced();
+    return;
+  }
+  std::swap(composed_, shown_);
+  shown_any_ = true;
+  std::string picture = picture_->render(shown_, terminal_);
+  if (!clear_ && picture == sent_) {
+    paced();
+    return;
+  }
+
+  std::string out(SYNC_BEGIN);
+  if (clear_) out += "\x1b[0m\x1b[2J";
+  if (choice_.kind == PictureKind::kitty) out += KITTY_DELETE_ALL;
+  if (choice_.kind == PictureKind::symbols) {
+    // Every row starts at a position of its own: nothing depends on how the terminal ends a
+    // line, and nothing can scroll. A row the terminal shows already is left out: libchafa ends
+    // every row with the attributes reset, as the frame before ended, so no row depends on what
+    // was written before it.
+    const std::vector<std::string_view> rows = rows_of(picture);
+    const std::vector<std::string_view> shown =
+        clear_ ? std::vector<std::string_view>{} : rows_of(sent_);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i < shown.size() && rows[i] == shown[i]) continue;
+      out += cursor_to(layout_.row + static_cast<int>(i), layout_.column);
+      out += rows[i];
+    }
+  } else {
+    out += "\x1b[H" + cursor_to(layout_.row, layout_.column);
+    out += picture;
+  }
+  out += "\x1b[0m";
+  out += SYNC_END;
+  writer_.write(out);
+  ++frames_shown_;
+  paced();
+  sent_ = std::move(picture);
+  clear_ = false;
+}
+
+// A stop gives the terminal back as the end does (its modes, its own screen, the cursor, line
+// wrapping) and stops; continued in the foreground, the program takes the terminal again and
+// draws the whole picture anew, as anything may have been written over it meanwhile. In the
+// background the terminal is left alone until the job is brought to the foreground.
+void TerminalFrontend::follow_job_control() {
+  if (finished_) return;
+  if (const int stop = job_control_.take_stop()) {
+    if (!given_back_ && JobControl::in_foreground(output_fd_)) {
+      writer_.write(reset_);
+      raw_.restore_now();
+      given_back_ = true;
+    }
+    job_control_.stop_as(stop);
+  }
+  const bool continued = job_control_.take_continue();
+  if ((!given_back_ && !continued) || !JobControl::in_foreground(output_fd_)) return;
+  raw_.resume();
+  writer_.write(ENTER);
+  given_back_ = false;
+  clear_ = true;
+  // The terminal may have been made another size while the job was stopped.
+  fit(size_of(output_fd_));
+}
+
+void TerminalFrontend::ring_bell() {
+  const Clock::time_point now = Clock::now();
+  if (finished_ || given_back_ || (rung_ && now - last_bell_ < BELL_INTERVAL)) return;
+  writer_.write("\a");
+  last_bell_ = now;
+  rung_ = true;
+}
+
+void TerminalFrontend::finish(const Screen& screen) {
+  if (finished_) return;
+  finished_ = true;
+  // The final text goes onto the terminal's own screen, after the alternate one has gone: what
+  // was written on the alternate screen would go with it.
+  std::string out = reset_;
+  out.erase(out.size() - SHOW_CURSOR.size());
+  out += final_text(screen.text, size_of(output_fd_).columns);
+  out += SHOW_CURSOR;
+  writer_.write(out);
+  crash_.reset();
+  keys_.reset();
+  raw_.restore_now();
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> make_terminal_frontend(const TerminalFrontendSettings& settings,
+                                                 const Font& font, std::string& error) {
+  if (!isatty(settings.output_fd)) {
+    error = "cannot show the screen in a terminal: standard output is not one";
+    return nullptr;
+  }
+  return std::make_unique<TerminalFrontend>(settings, font);
+}
+
+std::unique_ptr<Frontend> make_terminal_frontend(TerminalMode mode, const Font& font,
+                                                 std::string& error) {
+  TerminalFrontendSettings settings;
+  settings.mode = mode;
+  settings.output_fd = STDOUT_FILENO;
+  // Redirected, standard input is read byte by byte as the machine's keyboard (the platform
+  // does that); the terminal's keyboard then has nothing to say.
+  settings.input_fd = is_redirected(STDIN_FILENO) ? -1 : STDIN_FILENO;
+  for (char** entry = environ; entry && *entry; ++entry) settings.environment.emplace_back(*entry);
+  return make_terminal_frontend(settings, font, error);
+}
+
+}  // namespace velumo

@@ -1,0 +1,44 @@
+// The terminal: the screen drawn in the terminal the program runs in, keys from its keyboard.
+//
+// While the program runs, the terminal shows the composed frame on its alternate screen with the
+// best means it has: a kitty image or sixels made by libchafa, or block and sextant symbols in as
+// many colours as it has. At the end the alternate screen goes and the final text layer is
+// written onto the terminal's own screen as text, as the machine's screen kept it.
+#pragma once
+
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/frontend.hpp"
+#include "host/glyphs/font.hpp"
+#include "host/terminal/terminal_mode.hpp"
+
+namespace velumo {
+
+struct TerminalFrontendSettings {
+  TerminalMode mode = TerminalMode::automatic;
+  int output_fd = STDOUT_FILENO;
+  int input_fd = STDIN_FILENO;  // the terminal keys come from; -1 when they come from elsewhere
+  // "NAME=value" strings from which the terminal is recognised.
+  std::vector<std::string> environment;
+  // The shortest time between two frames: a terminal link is slow beside a display.
+  std::chrono::steady_clock::duration frame_interval = std::chrono::milliseconds(33);
+  // How many times as long as a frame took the terminal is then left alone (FramePacer).
+  int rest_per_busy = 3;
+};
+
+// The display on `settings.output_fd`, already showing; nullptr with a one-line message in
+// `error` when that is no terminal.
+std::unique_ptr<Frontend> make_terminal_frontend(const TerminalFrontendSettings& settings,
+                                                 const Font& font, std::string& error);
+
+// The display on standard output in `mode`, keys from standard input unless it is redirected, the
+// terminal recognised from the process's environment.
+std::unique_ptr<Frontend> make_terminal_frontend(TerminalMode mode, const Font& font,
+                                                 std::string& error);
+
+}  // namespace velumo

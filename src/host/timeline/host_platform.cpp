@@ -1,0 +1,219 @@
+#include "host/timeline/host_platform.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "host/process/descriptor_io.hpp"
+#include "host/process/signals.hpp"
+#include "services/runtime/run_time_error.hpp"
+
+namespace velumo {
+
+namespace {
+
+// Frames follow the display's usual refresh, or a frontend's slower rate.
+constexpr double FRAME_SECONDS = 1.0 / 60;
+constexpr std::size_t INPUT_BLOCK = 4096;
+
+std::uint64_t to_ns(double seconds) {
+  return static_cast<std::uint64_t>(seconds * 1e9 + 0.5);
+}
+
+TimeOfDay local_time_of_day() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
+                   static_cast<int>(now.tv_nsec / 10'000'000)};
+}
+
+}  // namespace
+
+HostPlatform::HostPlatform(Frontend& frontend, TimelineSettings settings)
+    : frontend_(frontend), settings_(std::move(settings)) {
+  costs_ = settings_.costs;
+  if (settings_.duration_seconds) end_ns_ = to_ns(*settings_.duration_seconds);
+  // At speed N the timeline runs N times as fast as real time, so a frame covers N times as much.
+  frame_seconds_ = std::max(FRAME_SECONDS, frontend_.frame_seconds());
+  frame_interval_ns_ = to_ns(frame_seconds_ * settings_.speed.value_or(1.0));
+  real_start_ = last_present_ = RealClock::now();
+  next_frame_ns_ = frame_interval_ns_;
+  deadline_ns_ = next_deadline();
+}
+
+void HostPlatform::attach(const Screen& screen, KeyBuffer& keys) {
+  screen_ = &screen;
+  keys_ = &keys;
+}
+
+void HostPlatform::set_sampler(TimelineSampler* sampler) {
+  sampler_ = sampler;
+  deadline_ns_ = next_deadline();
+}
+
+TimeOfDay HostPlatform::time_of_day() {
+  if (settings_.clock_readings.empty()) return local_time_of_day();
+  const TimeOfDay reading = settings_.clock_readings[next_reading_];
+  if (next_reading_ + 1 < settings_.clock_readings.size()) ++next_reading_;
+  return reading;
+}
+
+void HostPlatform::ring_bell() {
+  frontend_.ring_bell();
+}
+
+int HostPlatform::read_input_byte() {
+  while (input_next_ == input_.size() && !input_ended_) {
+    // A stop asked for, or a window closed, while waiting for input ends the run.
+    if (!wait_for_input()) return -1;
+    input_.resize(INPUT_BLOCK);
+    const ssize_t got = ::read(STDIN_FILENO, input_.data(), INPUT_BLOCK);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+      input_.clear();
+      input_next_ = 0;
+      continue;
+    }
+    input_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    input_next_ = 0;
+    if (got <= 0) input_ended_ = true;
+  }
+  if (input_next_ == input_.size()) return -1;
+  return static_cast<unsigned char>(input_[input_next_++]);
+}
+
+// Standard input is waited for a frame at a time, and between two looks the run goes on around
+// the wait: frames, the window's events, the stop request, and in a paced run the timeline with
+// its duration and the recording's moments, which follow real time as they do when the program
+// computes (at full speed a wait takes no time of the timeline, as nothing there waits).
+bool HostPlatform::wait_for_input() {
+  for (;;) {
+    if (should_stop()) return false;
+    pollfd watched{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&watched, 1, input_wait_ms());
+    if (ready > 0 || (ready < 0 && errno != EINTR)) return true;  // the read tells what came
+    pass_waiting_time();
+  }
+}
+
+int HostPlatform::input_wait_ms() const {
+  const int frame_ms = static_cast<int>(frame_seconds_ * 1000);
+  if (!settings_.speed || deadline_ns_ <= now_ns_) return frame_ms;
+  const double real_ms = static_cast<double>(deadline_ns_ - now_ns_) / *settings_.speed / 1e6;
+  return std::clamp(static_cast<int>(real_ms) + 1, 1, frame_ms);
+}
+
+void HostPlatform::pass_waiting_time() {
+  if (settings_.speed) {
+    const double real_ns =
+        std::chrono::duration<double, std::nano>(RealClock::now() - real_start_).count();
+    const auto caught_up = static_cast<std::uint64_t>(real_ns * *settings_.speed);
+    if (caught_up > now_ns_) now_ns_ = caught_up;
+    if (now_ns_ >= deadline_ns_) on_deadline();  // the duration's end ends the run from here
+    return;
+  }
+  if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) present();
+  if (keys_) frontend_.pump(*keys_);
+}
+
+void HostPlatform::gather_keys(KeyBuffer& buffer) {
+  // Keys are moved into the buffer at every frame tick; a poll only takes what is there.
+  (void)buffer;
+}
+
+bool HostPlatform::wait_for_key(KeyBuffer& buffer) {
+  for (;;) {
+    frontend_.pump(buffer);
+    if (!buffer.empty()) return true;
+    if (should_stop() || !frontend_.can_deliver_keys()) return false;
+    frontend_.wait_for_input(static_cast<int>(frame_seconds_ * 1000));
+    if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) {
+      present();
+    }
+  }
+}
+
+void HostPlatform::write_standard_output(std::string_view bytes) {
+  // A redirected standard output gets the report in UTF-8 with plain line feeds.
+  const std::string text = report_for_stream(bytes);
+  // Standard output carries nothing but this report: when it fails (a reader gone, a full disk),
+  // the report is lost and the run ends as it would have, and standard error says so.
+  if (const int failed = write_all(STDOUT_FILENO, text); failed != 0 && !report_lost_) {
+    report_lost_ = true;
+    std::fprintf(stderr, "velumo: the report could not be written to standard output: %s\n",
+                 std::strerror(failed));
+  }
+}
+
+bool HostPlatform::should_stop() const {
+  return stop_requested() || frontend_.closed();
+}
+
+std::uint64_t HostPlatform::next_deadline() const {
+  std::uint64_t deadline = next_frame_ns_;
+  if (end_ns_ && !ending_ && *end_ns_ < deadline) deadline = *end_ns_;
+  if (sampler_ && before_end(sampler_->next_moment_ns())) {
+    deadline = std::min(deadline, sampler_->next_moment_ns());
+  }
+  return deadline;
+}
+
+// Moments from the end of the duration on are never sampled: a run of D seconds holds exactly its
+// D x fps moments, even when its end sequence goes on beyond D.
+bool HostPlatform::before_end(std::uint64_t moment_ns) const {
+  return !end_ns_ || moment_ns < *end_ns_;
+}
+
+void HostPlatform::take_samples() {
+  if (!sampler_ || !screen_) return;
+  while (sampler_->next_moment_ns() <= now_ns_ && before_end(sampler_->next_moment_ns())) {
+    sampler_->sample(*screen_, now_ns_);
+  }
+}
+
+void HostPlatform::on_deadline() {
+  // Samples first: the moments just before the end still show the screen as it stood.
+  take_samples();
+  if (!ending_) {
+    if (should_stop()) throw ProgramEnd{};
+    if (end_ns_ && now_ns_ >= *end_ns_) throw ProgramEnd{};
+  }
+  if (now_ns_ >= next_frame_ns_) frame_tick();
+  deadline_ns_ = next_deadline();
+}
+
+void HostPlatform::frame_tick() {
+  if (settings_.speed) {
+    // Paced: wait until real time has caught up with the timeline, then show the frame.
+    const auto due = real_start_ + std::chrono::nanoseconds(static_cast<std::uint64_t>(
+                                       static_cast<double>(now_ns_) / *settings_.speed));
+    if (due > RealClock::now()) std::this_thread::sleep_until(due);
+    present();
+    next_frame_ns_ += frame_interval_ns_;
+    if (next_frame_ns_ <= now_ns_) next_frame_ns_ = now_ns_ + frame_interval_ns_;
+  } else {
+    // Never waiting: still about one frame per real display refresh.
+    if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) {
+      present();
+    }
+    next_frame_ns_ = now_ns_ + frame_interval_ns_;
+  }
+  if (keys_) frontend_.pump(*keys_);
+}
+
+void HostPlatform::present() {
+  last_present_ = RealClock::now();
+  if (!screen_ || !frontend_.shows_frames()) return;
+  frontend_.present(*screen_, now_ns_);
+  ++frames_presented_;
+  frames_shown_ = frontend_.frames_shown();
+}
+
+}  // namespace velumo
