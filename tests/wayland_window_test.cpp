@@ -226,6 +226,18 @@ bool window_shown(const Picture& output) {
 
 // weston's output once it has stayed the same for a while with a window on it, and shows
 // something other than `before`.
+// Types `key` until the run ends, at most four times. The run-time error's prompt drops the keys
+// typed during its short pause, by design, and where the machine is so loaded that the pause
+// outlasts the look that found the picture settled (a sanitizer build drawing GL on the processor,
+// among other tests), the first key falls into it; weston may also drop a key typed while it
+// makes a window the whole output.
+void type_until_ended(Weston& weston, std::future<ProgramRun>& run, const std::string& key) {
+  weston.key(key);
+  for (int again = 0; again < 3 && run.wait_for(5s) != std::future_status::ready; ++again) {
+    weston.key(key);
+  }
+}
+
 Picture settled_output(const Weston& weston, const Picture& before = {}) {
   Picture last = weston.capture();
   const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
@@ -252,7 +264,7 @@ TEST_F(WaylandWindow, AStillScreenIsShownPixelForPixelUnderATitleBar) {
       {"--scale=2", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
       Handle::null_device);
   const Picture shown = settled_output(weston);
-  weston.key("x");
+  type_until_ended(weston, run, "x");
   const ProgramRun ended = run.get();
   ASSERT_EQ(ended.exit_code, 0) << ended.standard_error;
   ASSERT_EQ(shown.width, OUTPUT_WIDTH);
@@ -292,12 +304,7 @@ TEST_F(WaylandWindow, FullScreenFillsTheOutputAndTheCloseButtonEndsInOrder) {
     if (full_screen) {
       weston.key("F11");
       whole_output = settled_output(weston, windowed);
-      // Weston can drop a key typed while it is still making the window the whole output: the
-      // key is typed again, since keys themselves are the next test's.
-      weston.key("x");
-      for (int again = 0; again < 2 && run.wait_for(5s) != std::future_status::ready; ++again) {
-        weston.key("x");
-      }
+      type_until_ended(weston, run, "x");
     } else if (const auto at = find_within(windowed, screen)) {
       // The title bar's last button, at its right end above the picture.
       weston.click(at->first + FRAME_WIDTH - 15, at->second - 12);
@@ -352,11 +359,12 @@ TEST_F(WaylandWindow, AKeyRestartsQEndsAndTheOutputsAreWritten) {
     std::this_thread::sleep_for(1s);  // into the message phase, where keys are read
     weston.key("ctrl+c");             // a key like any other: a fresh cycle
     std::this_thread::sleep_for(1s);
-    weston.key("q");
+    type_until_ended(weston, run, "q");
     const ProgramRun ended = run.get();
     ASSERT_EQ(ended.exit_code, 0) << ended.standard_error;
     const int cycles = cycles_in(ended.standard_error);
-    if (cycles > 2 && attempt < 3) continue;
+    // A key that weston dropped leaves one cycle: then too the run is made again.
+    if (cycles != 2 && attempt < 3) continue;
     EXPECT_EQ(cycles, 2) << ended.standard_error;
     // The bell rang on every pass; without a sound device it says nothing: only the counts.
     EXPECT_TRUE(ended.standard_error.starts_with("velumo: cycles")) << ended.standard_error;
