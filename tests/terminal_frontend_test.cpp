@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+#include "support/descriptor_reader.hpp"
 #include "support/terminal_modes.hpp"
 
 #include <atomic>
@@ -327,21 +328,10 @@ class TerminalOnPty : public ::testing::Test {
     modes.c_lflag |= ICANON | ECHO | ISIG;
     ASSERT_EQ(tcsetattr(slave_, TCSANOW, &modes), 0);
     original_ = modes_of(slave_);
-    reader_ = std::thread([this] {
-      char buffer[65536];
-      while (!stop_) {
-        pollfd watched{master_, POLLIN, 0};
-        if (poll(&watched, 1, 20) <= 0) continue;
-        const ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) continue;
-        std::lock_guard lock(mutex_);
-        output_.append(buffer, static_cast<std::size_t>(n));
-      }
-    });
+    reader_.emplace(master_);
   }
   void TearDown() override {
-    stop_ = true;
-    reader_.join();
+    reader_.reset();
     close(master_);
     close(slave_);
   }
@@ -366,15 +356,7 @@ class TerminalOnPty : public ::testing::Test {
     const std::string mark = "<mark " + std::to_string(++marks_) + ">";
     EXPECT_EQ(write(slave_, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
     for (int i = 0; i < 500; ++i) {
-      {
-        std::lock_guard lock(mutex_);
-        const auto at = output_.find(mark);
-        if (at != std::string::npos) {
-          std::string got = output_.substr(0, at);
-          output_.erase(0, at + mark.size());
-          return got;
-        }
-      }
+      if (std::optional<std::string> got = reader_->take_before(mark)) return *got;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ADD_FAILURE() << "the terminal's output did not arrive";
@@ -393,10 +375,7 @@ class TerminalOnPty : public ::testing::Test {
   int master_ = -1;
   int slave_ = -1;
   termios original_{};
-  std::thread reader_;
-  std::atomic<bool> stop_ = false;
-  std::mutex mutex_;
-  std::string output_;
+  std::optional<testing::DescriptorReader> reader_;
   int marks_ = 0;
   testing::TestPlatform platform_;
 };

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/descriptor_reader.hpp"
 #include "support/program_runner.hpp"
 #include "support/terminal_modes.hpp"
 
@@ -116,26 +117,13 @@ class PtyProgram {
     close(told[1]);
     if (read(told[0], &program_, sizeof program_) != sizeof program_) program_ = -1;
     close(told[0]);
-    if (read_output) {
-      reader_ = std::thread([this] {
-        char buffer[65536];
-        while (!stop_reading_) {
-          pollfd watched{master_, POLLIN, 0};
-          if (poll(&watched, 1, 20) <= 0) continue;
-          const ssize_t n = read(master_, buffer, sizeof buffer);
-          if (n <= 0) continue;
-          std::lock_guard lock(mutex_);
-          output_.append(buffer, static_cast<std::size_t>(n));
-        }
-      });
-    }
+    if (read_output) reader_.emplace(master_);
   }
 
   ~PtyProgram() {
     if (!ended_ && program_ > 0) kill(program_, SIGKILL);
     if (!ended_ && leader_ > 0) waitpid(leader_, nullptr, 0);
-    stop_reading_ = true;
-    if (reader_.joinable()) reader_.join();
+    reader_.reset();
     close(master_);
     close(slave_);
   }
@@ -146,10 +134,7 @@ class PtyProgram {
   const termios& original_modes() const { return original_; }
   int master() const { return master_; }
 
-  std::string output() {
-    std::lock_guard lock(mutex_);
-    return output_;
-  }
+  std::string output() const { return reader_ ? reader_->text() : std::string(); }
 
   // The exit status, or -1 when it did not end within the limit (it is then killed).
   int wait_for_end(std::chrono::seconds limit = 20s) {
@@ -183,10 +168,7 @@ class PtyProgram {
   pid_t leader_ = -1;
   pid_t program_ = -1;
   bool ended_ = false;
-  std::thread reader_;
-  std::atomic<bool> stop_reading_ = false;
-  std::mutex mutex_;
-  std::string output_;
+  std::optional<DescriptorReader> reader_;
 };
 
 // The largest frame (from the start of a synchronised update to its end) in the bytes.
