@@ -15,7 +15,7 @@
 #include <tuple>
 #include <vector>
 
-#include "host/frame/frame_changes.hpp"
+#include "host/frame/changed_blocks.hpp"
 #include "host/window/screenshot_folder.hpp"
 #include "host/window/window_layout.hpp"
 #include "support/program_runner.hpp"

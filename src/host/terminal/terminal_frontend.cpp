@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "host/frame/frame.hpp"
+#include "host/frame/frame_composer.hpp"
 #include "host/key_source.hpp"
 #include "host/process/standard_handles.hpp"
 #include "host/terminal/chafa_picture.hpp"
@@ -145,9 +145,7 @@ class TerminalFrontend final : public Frontend {
 
   const Clock::duration frame_interval_;
   FramePacer pacer_;
-  Frame composed_;
-  Frame shown_;
-  bool shown_any_ = false;
+  FrameComposer composer_{font_};
   std::string sent_;  // the last picture's bytes
   std::uint64_t frames_shown_ = 0;
 
@@ -180,16 +178,13 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
       clear_ = true;  // the terminal may have moved or cut what it showed
     }
   }
-  compose_frame(screen, font_, timeline_ns, composed_);
   // A look at the screen that found nothing new is paced as a frame: composing and comparing
   // cost time too.
-  if (!clear_ && shown_any_ && composed_.pixels == shown_.pixels) {
+  if (!composer_.compose(screen, timeline_ns).any() && !clear_) {
     paced();
     return;
   }
-  std::swap(composed_, shown_);
-  shown_any_ = true;
-  std::string picture = picture_->render(shown_, terminal_);
+  std::string picture = picture_->render(composer_.frame(), terminal_);
   if (!clear_ && picture == sent_) {
     paced();
     return;

@@ -12,7 +12,7 @@
 
 #include "host/command_line/error_text.hpp"
 #include "host/frame/frame.hpp"
-#include "host/frame/frame_changes.hpp"
+#include "host/frame/frame_composer.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/foreign_window.hpp"
 #include "host/window/gl_probe.hpp"
@@ -273,11 +273,9 @@ class WindowFrontend final : public Frontend {
   SDL_Surface* staging_ = nullptr;
   std::optional<PictureMap> map_;
   std::vector<PixelRect> changes_;  // of the frame, not yet in the window
-  std::vector<PixelRect> found_;
   std::vector<SDL_Rect> sent_;
 
-  Frame composed_;
-  Frame shown_;  // what the window shows now, for F12
+  FrameComposer composer_{font_};  // its frame is what the window shows now, for F12
   bool upload_ = true;
   bool redraw_ = true;
 
@@ -484,12 +482,11 @@ void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
   if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
-  compose_frame(screen, font_, timeline_ns, composed_);
-  find_changes(shown_, composed_, found_);
-  if (!found_.empty()) {
-    std::swap(composed_, shown_);
+  composer_.compose(screen, timeline_ns);
+  const std::vector<PixelRect>& found = composer_.changed_rects();
+  if (!found.empty()) {
     if (software_) {
-      changes_.insert(changes_.end(), found_.begin(), found_.end());
+      changes_.insert(changes_.end(), found.begin(), found.end());
     } else {
       upload_ = true;
     }
@@ -519,11 +516,13 @@ bool WindowFrontend::draw_on_processor() {
   sent_.clear();
   if (redraw_) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-    paint_picture(shown_, *map_, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, target->pixels, target->pitch);
+    paint_picture(composer_.frame(), *map_, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, target->pixels,
+                  target->pitch);
     sent_.push_back({0, 0, target->w, target->h});
   } else {
     for (const PixelRect& change : changes_) {
-      const PixelRect drawn = paint_picture(shown_, *map_, change, target->pixels, target->pitch);
+      const PixelRect drawn =
+          paint_picture(composer_.frame(), *map_, change, target->pixels, target->pitch);
       if (!drawn.empty()) sent_.push_back({drawn.x, drawn.y, drawn.width, drawn.height});
     }
   }
@@ -552,7 +551,7 @@ void WindowFrontend::upload_frame() {
   if (SDL_LockTexture(plane_texture_, nullptr, &pixels, &pitch) != 0) return;
   for (int y = 0; y < FRAME_HEIGHT; ++y) {
     std::memcpy(static_cast<unsigned char*>(pixels) + static_cast<std::size_t>(y) * pitch,
-                &shown_.pixels[static_cast<std::size_t>(y) * FRAME_WIDTH],
+                &composer_.frame().pixels[static_cast<std::size_t>(y) * FRAME_WIDTH],
                 sizeof(std::uint32_t) * FRAME_WIDTH);
   }
   SDL_UnlockTexture(plane_texture_);
@@ -659,7 +658,7 @@ void WindowFrontend::run(WindowCommand command) {
       break;
     case WindowCommand::save_screenshot: {
       std::string error;
-      if (const auto path = save_screenshot(shown_, pictures_folder(), error)) {
+      if (const auto path = save_screenshot(composer_.frame(), pictures_folder(), error)) {
         std::fprintf(stderr, "velumo: screenshot saved as %s\n", path->c_str());
       } else {
         std::fprintf(stderr, "velumo: %s\n", error.c_str());
