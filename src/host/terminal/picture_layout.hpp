@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/terminal/terminal_mode.hpp"
 
@@ -10,13 +11,26 @@ namespace velumo {
 enum class PictureKind : std::uint8_t { symbols, sixels, kitty };
 enum class ColourDepth : std::uint8_t { direct, indexed_256, indexed_16, two_colours };
 
-// What the terminal says it can do (as the terminal database knows it from the environment).
+// What the terminal can do: as the terminal database knows it from the environment, and as the
+// terminal itself answers when asked.
 struct TerminalAbilities {
   bool kitty_images = false;
   bool sixels = false;
   bool direct_colour = false;
   bool colours_256 = false;
   bool colours_16 = false;
+  // Holds back what it is sent between the two marks of a synchronized update.
+  bool synchronized_output = false;
+  // Draws the sextant symbols (U+1FB00 onwards); without them, half blocks and quadrants.
+  bool sextants = false;
+  // The largest sixel image it shows, in pixels; 1000 x 1000 where it does not say.
+  int largest_sixel_width = 1000;
+  int largest_sixel_height = 1000;
+  // The size of one cell in pixels, where it says (0 where not).
+  int cell_pixel_width = 0;
+  int cell_pixel_height = 0;
+  // Whether its own background is dark, where it says.
+  std::optional<bool> dark_background;
 };
 
 struct PictureChoice {

@@ -16,6 +16,7 @@
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/raw_terminal.hpp"
 #include "host/terminal/terminal_key_source.hpp"
+#include "host/terminal/terminal_picture.hpp"
 #include "host/terminal/terminal_signals.hpp"
 #include "host/terminal/terminal_writer.hpp"
 
@@ -35,8 +36,6 @@ constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x
 // The terminal shows nothing of a frame until all of it has come.
 constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
 constexpr std::string_view SYNC_END = "\x1b[?2026l";
-// Kitty keeps every image it was sent until told otherwise; q=2: no reply on the keyboard's line.
-constexpr std::string_view KITTY_DELETE_ALL = "\x1b_Ga=d,d=A,q=2\x1b\\";
 // Given back in this order: a frame cut short ends, attributes and wrapping are the usual ones,
 // the terminal's own screen comes back with the cursor where it was, and the cursor shows.
 constexpr std::string_view LEAVE = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?1049l";
@@ -58,21 +57,6 @@ TerminalSize size_of(int fd) {
   return size;
 }
 
-// The rows of a picture in symbols: libchafa separates them by line feeds.
-std::vector<std::string_view> rows_of(std::string_view picture) {
-  std::vector<std::string_view> rows;
-  std::size_t from = 0;
-  for (std::size_t at; (at = picture.find('\n', from)) != std::string_view::npos; from = at + 1) {
-    rows.push_back(picture.substr(from, at - from));
-  }
-  rows.push_back(picture.substr(from));
-  return rows;
-}
-
-std::string cursor_to(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(const TerminalFrontendSettings& settings, const Font& font)
@@ -88,10 +72,10 @@ class TerminalFrontend final : public Frontend {
     if (settings.input_fd >= 0) keys_ = make_terminal_key_source(settings.input_fd, false);
     choice_ = choose_picture(settings.mode, terminal_.abilities());
     terminal_.provide(choice_.kind);
-    reset_ = std::string(LEAVE);
-    if (choice_.kind == PictureKind::kitty) reset_.insert(0, KITTY_DELETE_ALL);
-    reset_ += SHOW_CURSOR;
     fit(size_of(output_fd_));
+    reset_ = std::string(picture_->removal());
+    reset_ += LEAVE;
+    reset_ += SHOW_CURSOR;
     writer_.write(ENTER);
     crash_.emplace(raw_, writer_.descriptor(), reset_);
   }
@@ -140,13 +124,12 @@ class TerminalFrontend final : public Frontend {
 
   TerminalSize size_;
   PictureLayout layout_;
-  std::unique_ptr<ChafaPicture> picture_;
+  std::unique_ptr<TerminalPicture> picture_;
   bool clear_ = true;  // the screen holds something other than the last frame's picture
 
   const Clock::duration frame_interval_;
   FramePacer pacer_;
   FrameComposer composer_{font_};
-  std::string sent_;  // the last picture's bytes
   std::uint64_t frames_shown_ = 0;
 
   Clock::time_point last_bell_{};
@@ -159,7 +142,7 @@ void TerminalFrontend::fit(const TerminalSize& size) {
   const PictureLayout layout = fit_picture(choice_.kind, size);
   if (picture_ && layout == layout_) return;
   layout_ = layout;
-  picture_ = std::make_unique<ChafaPicture>(choice_, layout_);
+  picture_ = make_terminal_picture(choice_, layout_, terminal_);
   clear_ = true;
 }
 
@@ -180,42 +163,26 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
   }
   // A look at the screen that found nothing new is paced as a frame: composing and comparing
   // cost time too.
-  if (!composer_.compose(screen, timeline_ns).any() && !clear_) {
+  const ChangedBlocks& changed = composer_.compose(screen, timeline_ns);
+  if (!changed.any() && !clear_) {
     paced();
     return;
   }
-  std::string picture = picture_->render(composer_.frame(), terminal_);
-  if (!clear_ && picture == sent_) {
+  std::string picture;
+  picture_->draw({composer_.frame(), changed, screen.text, timeline_ns, clear_}, picture);
+  if (picture.empty() && !clear_) {
     paced();
     return;
   }
 
   std::string out(SYNC_BEGIN);
   if (clear_) out += "\x1b[0m\x1b[2J";
-  if (choice_.kind == PictureKind::kitty) out += KITTY_DELETE_ALL;
-  if (choice_.kind == PictureKind::symbols) {
-    // Every row starts at a position of its own: nothing depends on how the terminal ends a
-    // line, and nothing can scroll. A row the terminal shows already is left out: libchafa ends
-    // every row with the attributes reset, as the frame before ended, so no row depends on what
-    // was written before it.
-    const std::vector<std::string_view> rows = rows_of(picture);
-    const std::vector<std::string_view> shown =
-        clear_ ? std::vector<std::string_view>{} : rows_of(sent_);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (i < shown.size() && rows[i] == shown[i]) continue;
-      out += cursor_to(layout_.row + static_cast<int>(i), layout_.column);
-      out += rows[i];
-    }
-  } else {
-    out += "\x1b[H" + cursor_to(layout_.row, layout_.column);
-    out += picture;
-  }
+  out += picture;
   out += "\x1b[0m";
   out += SYNC_END;
   writer_.write(out);
   ++frames_shown_;
   paced();
-  sent_ = std::move(picture);
   clear_ = false;
 }
 
