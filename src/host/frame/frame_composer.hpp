@@ -2,8 +2,15 @@
 //
 // Each reader of frames (a frontend, a recording) owns one composer: its record of changes is
 // relative to the last frame that reader took, whatever moments the others look at.
+//
+// Only what can have changed is composed: the composer keeps its own copy of what the frame was
+// composed from (the plane's indices, the text cells, the colours of the plane's indices, the
+// blink phase) and, for each block, the plane indices it holds. A compose finds the blocks whose
+// inputs differ from that copy, composes those alone into the frame and reports the ones whose
+// pixels changed; the rest of the frame is neither composed nor compared.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +29,7 @@ class FrameComposer {
 
   // Brings frame() to the screen as shown at `timeline_ns` (the blink phase) and returns the blocks
   // that differ from the frame of the last call: every block at the first call and after forget().
+  // The frame is always the one compose_frame gives for the same screen and moment.
   const ChangedBlocks& compose(const Screen& screen, std::uint64_t timeline_ns);
 
   // The frame of the last compose(); black before the first.
@@ -34,12 +42,30 @@ class FrameComposer {
   void forget() { forgotten_ = true; }
 
  private:
+  // The whole frame composed and every record taken anew.
+  void compose_whole(const Screen& screen, std::uint64_t timeline_ns);
+  // Marks in `candidates` the blocks whose inputs differ from the records, and updates those.
+  void find_plane_changes(const GraphicsPlane& plane, ChangedBlocks& candidates);
+  void find_shade_changes(const GraphicsPlane& plane, ChangedBlocks& candidates);
+  void find_text_changes(const TextLayer& text, bool blink_off, ChangedBlocks& candidates);
+  // Composes the candidate blocks into the frame and marks in changed_ those whose pixels changed.
+  void compose_blocks(const Screen& screen, bool blink_off, const ChangedBlocks& candidates);
+  void record_block_indices(int across, int down);
+  void mark_cell(int row, int column, ChangedBlocks& candidates) const;
+
   const Font& font_;
   Frame frame_;
-  Frame next_;
   ChangedBlocks changed_;
   std::vector<PixelRect> rects_;
   bool forgotten_ = true;
+
+  // What frame_ shows.
+  std::vector<std::uint8_t> plane_ = std::vector<std::uint8_t>(PLANE_WIDTH * PLANE_HEIGHT);
+  std::array<std::uint16_t, ChangedBlocks::COUNT> block_indices_{};  // bit i: holds index i
+  std::array<std::uint32_t, 16> shades_{};  // the colour of each plane index
+  std::array<TextCell, TEXT_ROWS_MAX * TEXT_COLUMNS> cells_{};
+  int text_rows_ = 0;
+  bool blink_off_ = false;
 };
 
 }  // namespace velumo
