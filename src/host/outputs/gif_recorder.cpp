@@ -28,14 +28,11 @@ int palette_slots(std::size_t colours) {
 // Calls `action` with the offset of each line of eight pixels of every block in `blocks`.
 template <typename LineAction>
 void for_each_block_line(const ChangedBlocks& blocks, LineAction action) {
-  for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
-    for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
-      if (!blocks.test(across, down)) continue;
-      for (int y = down * CHANGE_BLOCK_HEIGHT; y < (down + 1) * CHANGE_BLOCK_HEIGHT; ++y) {
-        action(static_cast<std::size_t>(y) * FRAME_WIDTH + across * CHANGE_BLOCK_WIDTH);
-      }
+  blocks.for_each([&](int across, int down) {
+    for (int y = down * CHANGE_BLOCK_HEIGHT; y < (down + 1) * CHANGE_BLOCK_HEIGHT; ++y) {
+      action(static_cast<std::size_t>(y) * FRAME_WIDTH + across * CHANGE_BLOCK_WIDTH);
     }
-  }
+  });
 }
 
 }  // namespace
@@ -53,26 +50,21 @@ std::vector<std::uint32_t> recording_palette() {
 PixelRect changed_rect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
                        const ChangedBlocks& within) {
   int top = FRAME_HEIGHT, bottom = -1, left = FRAME_WIDTH, right = -1;
-  for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
-    for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
-      if (!within.test(across, down)) continue;
-      const int x = across * CHANGE_BLOCK_WIDTH;
-      for (int y = down * CHANGE_BLOCK_HEIGHT; y < (down + 1) * CHANGE_BLOCK_HEIGHT; ++y) {
-        const std::size_t at = static_cast<std::size_t>(y) * FRAME_WIDTH + x;
-        const std::uint8_t* old_line = before.data() + at;
-        const std::uint8_t* new_line = after.data() + at;
-        if (std::memcmp(old_line, new_line, CHANGE_BLOCK_WIDTH) == 0) continue;
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        int first = 0;
-        while (old_line[first] == new_line[first]) ++first;
-        int last = CHANGE_BLOCK_WIDTH - 1;
-        while (old_line[last] == new_line[last]) --last;
-        left = std::min(left, x + first);
-        right = std::max(right, x + last);
-      }
-    }
-  }
+  for_each_block_line(within, [&](std::size_t at) {
+    const std::uint8_t* old_line = before.data() + at;
+    const std::uint8_t* new_line = after.data() + at;
+    if (std::memcmp(old_line, new_line, CHANGE_BLOCK_WIDTH) == 0) return;
+    const int y = static_cast<int>(at / FRAME_WIDTH);
+    const int x = static_cast<int>(at % FRAME_WIDTH);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+    int first = 0;
+    while (old_line[first] == new_line[first]) ++first;
+    int last = CHANGE_BLOCK_WIDTH - 1;
+    while (old_line[last] == new_line[last]) --last;
+    left = std::min(left, x + first);
+    right = std::max(right, x + last);
+  });
   if (bottom < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
 }
