@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "host/frame/pixel_parts.hpp"
 
@@ -12,6 +14,10 @@ using namespace frame_parts;
 namespace {
 
 constexpr std::size_t ROW_CELLS = TEXT_COLUMNS;
+
+// Beyond this many candidates the whole frame is composed and compared instead: going through
+// memory row after row, that costs about as much as composing 800 blocks one by one.
+constexpr std::size_t WHOLE_FRAME_BLOCKS = ChangedBlocks::COUNT * 2 / 5;
 
 std::uint64_t eight_bytes(const std::uint8_t* bytes) {
   std::uint64_t value;
@@ -39,7 +45,11 @@ const ChangedBlocks& FrameComposer::compose(const Screen& screen, std::uint64_t 
     find_plane_changes(screen.plane, candidates);
     find_shade_changes(screen.plane, candidates);
     find_text_changes(screen.text, blink_off, candidates);
-    if (candidates.any()) compose_blocks(screen, blink_off, candidates);
+    if (candidates.count() > WHOLE_FRAME_BLOCKS) {
+      compose_and_compare(screen, timeline_ns);
+    } else if (candidates.any()) {
+      compose_blocks(screen, blink_off, candidates);
+    }
   }
   changed_.rectangles(rects_);
   return changed_;
@@ -48,6 +58,9 @@ const ChangedBlocks& FrameComposer::compose(const Screen& screen, std::uint64_t 
 void FrameComposer::compose_whole(const Screen& screen, std::uint64_t timeline_ns) {
   compose_frame(screen, font_, timeline_ns, frame_);
   std::copy(screen.plane.pixels.begin(), screen.plane.pixels.end(), plane_.begin());
+  for (int y = 0; y < PLANE_HEIGHT; ++y) {
+    for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) record_line_indices(y, across);
+  }
   for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
     for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
       record_block_indices(across, down);
@@ -61,15 +74,30 @@ void FrameComposer::compose_whole(const Screen& screen, std::uint64_t timeline_n
   blink_off_ = blink_hidden(timeline_ns);
 }
 
+void FrameComposer::compose_and_compare(const Screen& screen, std::uint64_t timeline_ns) {
+  if (!next_) next_ = std::make_unique<Frame>();
+  compose_frame(screen, font_, timeline_ns, *next_);
+  compare_frames(frame_, *next_, changed_);
+  std::swap(frame_, *next_);
+}
+
+void FrameComposer::record_line_indices(int y, int across) {
+  const std::uint8_t* indices =
+      plane_.data() + static_cast<std::size_t>(y) * PLANE_WIDTH + across * CHANGE_BLOCK_WIDTH;
+  unsigned held = 0;
+  for (int x = 0; x < CHANGE_BLOCK_WIDTH; ++x) held |= 1u << (indices[x] & 15);
+  line_indices_[static_cast<std::size_t>(y) * CHANGE_BLOCKS_ACROSS + across] =
+      static_cast<std::uint16_t>(held);
+}
+
 void FrameComposer::record_block_indices(int across, int down) {
-  std::uint16_t held = 0;
-  const std::uint8_t* indices = plane_.data() +
-                                static_cast<std::size_t>(down) * CHANGE_BLOCK_HEIGHT * PLANE_WIDTH +
-                                across * CHANGE_BLOCK_WIDTH;
-  for (int line = 0; line < CHANGE_BLOCK_HEIGHT; ++line, indices += PLANE_WIDTH) {
-    for (int x = 0; x < CHANGE_BLOCK_WIDTH; ++x) held |= std::uint16_t(1u << (indices[x] & 15));
-  }
-  block_indices_[static_cast<std::size_t>(down * CHANGE_BLOCKS_ACROSS + across)] = held;
+  const std::uint16_t* lines =
+      line_indices_.data() +
+      static_cast<std::size_t>(down) * CHANGE_BLOCK_HEIGHT * CHANGE_BLOCKS_ACROSS + across;
+  unsigned held = 0;
+  for (int line = 0; line < CHANGE_BLOCK_HEIGHT; ++line) held |= lines[line * CHANGE_BLOCKS_ACROSS];
+  block_indices_[static_cast<std::size_t>(down * CHANGE_BLOCKS_ACROSS + across)] =
+      static_cast<std::uint16_t>(held);
 }
 
 void FrameComposer::find_plane_changes(const GraphicsPlane& plane, ChangedBlocks& candidates) {
@@ -83,16 +111,13 @@ void FrameComposer::find_plane_changes(const GraphicsPlane& plane, ChangedBlocks
     const int down = y / CHANGE_BLOCK_HEIGHT;
     for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
       const int x = across * CHANGE_BLOCK_WIDTH;
-      if (eight_bytes(now + x) != eight_bytes(kept + x)) drawn.mark(across, down);
-    }
-    std::memcpy(kept, now, PLANE_WIDTH);
-  }
-  if (!drawn.any()) return;
-  for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
-    for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
-      if (drawn.test(across, down)) record_block_indices(across, down);
+      if (eight_bytes(now + x) == eight_bytes(kept + x)) continue;
+      std::memcpy(kept + x, now + x, CHANGE_BLOCK_WIDTH);
+      record_line_indices(y, across);
+      drawn.mark(across, down);
     }
   }
+  drawn.for_each([&](int across, int down) { record_block_indices(across, down); });
   candidates |= drawn;
 }
 
@@ -105,11 +130,10 @@ void FrameComposer::find_shade_changes(const GraphicsPlane& plane, ChangedBlocks
   if (recoloured == 0) return;
   shades_ = shades;
   for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
+    const std::uint16_t* band =
+        &block_indices_[static_cast<std::size_t>(down) * CHANGE_BLOCKS_ACROSS];
     for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
-      if (block_indices_[static_cast<std::size_t>(down * CHANGE_BLOCKS_ACROSS + across)] &
-          recoloured) {
-        candidates.mark(across, down);
-      }
+      if (band[across] & recoloured) candidates.mark(across, down);
     }
   }
 }
@@ -154,33 +178,66 @@ void FrameComposer::compose_blocks(const Screen& screen, bool blink_off,
   const int height = cell_height(text);
   const int glyph_top = (height - GLYPH_HEIGHT) / 2;
 
+  // The candidates band by band, so that each band is composed line by line from the top, as
+  // compose_frame goes through memory, and not block by block down the frame's long rows.
+  std::array<std::array<std::uint8_t, CHANGE_BLOCKS_ACROSS>, CHANGE_BLOCKS_DOWN> columns;
+  std::array<int, CHANGE_BLOCKS_DOWN> counts{};
+  candidates.for_each([&](int across, int down) {
+    columns[down][counts[down]++] = static_cast<std::uint8_t>(across);
+  });
+
+  std::array<Ink, CHANGE_BLOCKS_ACROSS> inks;
+  std::array<std::uint64_t, CHANGE_BLOCKS_ACROSS> difference;
   for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
-    for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
-      if (!candidates.test(across, down)) continue;
-      const int column = across + 1;
-      const int x = across * CHANGE_BLOCK_WIDTH;
-      std::uint64_t difference = 0;
-      int inked_row = 0;
-      Ink ink;
-      for (int y = down * CHANGE_BLOCK_HEIGHT; y < (down + 1) * CHANGE_BLOCK_HEIGHT; ++y) {
-        const int row = y / height + 1;
-        if (row != inked_row) {
-          ink = ink_of(text, font_, row, column, blink_off);
-          inked_row = row;
-        }
-        const DotMasks& masks = masks_of(ink, y % height, glyph_top);
-        const std::uint8_t* indices = screen.plane.pixels.data() + y * PLANE_WIDTH + x;
-        std::uint32_t* out = frame_.pixels.data() + y * FRAME_WIDTH + x;
-        for (int pair = 0; pair < GLYPH_WIDTH / 2; ++pair) {
-          std::uint64_t pixels = shaded(shade_pairs, indices + 2 * pair);
-          pixels = (pixels & ~masks[pair]) | (ink.colour & masks[pair]);
-          std::uint64_t was;
-          std::memcpy(&was, out + 2 * pair, sizeof was);
-          difference |= pixels ^ was;
-          std::memcpy(out + 2 * pair, &pixels, sizeof pixels);
+    const int count = counts[down];
+    if (count == 0) continue;
+    const std::uint8_t* across = columns[down].data();
+    const int top = down * CHANGE_BLOCK_HEIGHT;
+    // The text row and the line within its cell of the band's top line, then stepped along: a
+    // band of a 20-row screen meets two text rows.
+    int row = top / height + 1;
+    int line = top % height;
+    for (int i = 0; i < count; ++i) inks[i] = ink_of(text, font_, row, across[i] + 1, blink_off);
+    std::fill_n(difference.begin(), count, 0);
+    const std::uint8_t* indices_row = screen.plane.pixels.data() + top * PLANE_WIDTH;
+    std::uint32_t* out_row = frame_.pixels.data() + top * FRAME_WIDTH;
+    for (int y = 0; y < CHANGE_BLOCK_HEIGHT;
+         ++y, ++line, indices_row += PLANE_WIDTH, out_row += FRAME_WIDTH) {
+      if (line == height) {
+        line = 0;
+        ++row;
+        for (int i = 0; i < count; ++i) {
+          inks[i] = ink_of(text, font_, row, across[i] + 1, blink_off);
         }
       }
-      if (difference != 0) changed_.mark(across, down);
+      for (int i = 0; i < count; ++i) {
+        const int x = across[i] * CHANGE_BLOCK_WIDTH;
+        const std::uint8_t* indices = indices_row + x;
+        std::uint32_t* out = out_row + x;
+        // Built and loaded before the first store, which the compiler must assume could change
+        // anything in memory.
+        std::uint64_t pixels[GLYPH_WIDTH / 2], was[GLYPH_WIDTH / 2];
+        for (int pair = 0; pair < GLYPH_WIDTH / 2; ++pair) {
+          pixels[pair] = shaded(shade_pairs, indices + 2 * pair);
+          std::memcpy(&was[pair], out + 2 * pair, sizeof was[pair]);
+        }
+        if (has_ink(inks[i])) {  // most blocks hold no text
+          const DotMasks& masks = masks_of(inks[i], line, glyph_top);
+          const std::uint64_t colour = inks[i].colour;
+          for (int pair = 0; pair < GLYPH_WIDTH / 2; ++pair) {
+            pixels[pair] = (pixels[pair] & ~masks[pair]) | (colour & masks[pair]);
+          }
+        }
+        std::uint64_t differs = 0;
+        for (int pair = 0; pair < GLYPH_WIDTH / 2; ++pair) {
+          differs |= pixels[pair] ^ was[pair];
+          std::memcpy(out + 2 * pair, &pixels[pair], sizeof pixels[pair]);
+        }
+        difference[i] |= differs;
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      if (difference[i] != 0) changed_.mark(across[i], down);
     }
   }
 }

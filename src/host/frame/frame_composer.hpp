@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "host/frame/changed_blocks.hpp"
@@ -48,20 +49,28 @@ class FrameComposer {
   void find_plane_changes(const GraphicsPlane& plane, ChangedBlocks& candidates);
   void find_shade_changes(const GraphicsPlane& plane, ChangedBlocks& candidates);
   void find_text_changes(const TextLayer& text, bool blink_off, ChangedBlocks& candidates);
+  // The whole frame composed anew and compared with the last: for a frame in which most changed.
+  void compose_and_compare(const Screen& screen, std::uint64_t timeline_ns);
   // Composes the candidate blocks into the frame and marks in changed_ those whose pixels changed.
   void compose_blocks(const Screen& screen, bool blink_off, const ChangedBlocks& candidates);
+  void record_line_indices(int y, int across);
   void record_block_indices(int across, int down);
   void mark_cell(int row, int column, ChangedBlocks& candidates) const;
 
   const Font& font_;
   Frame frame_;
+  std::unique_ptr<Frame> next_;  // made for the first frame composed whole
   ChangedBlocks changed_;
   std::vector<PixelRect> rects_;
   bool forgotten_ = true;
 
   // What frame_ shows.
   std::vector<std::uint8_t> plane_ = std::vector<std::uint8_t>(PLANE_WIDTH * PLANE_HEIGHT);
-  std::array<std::uint16_t, ChangedBlocks::COUNT> block_indices_{};  // bit i: holds index i
+  // Bit i: the block holds index i; and the same for each line of eight pixels of a block, so that
+  // a block drawn on in one line needs only that line looked at again.
+  std::array<std::uint16_t, ChangedBlocks::COUNT> block_indices_{};
+  std::vector<std::uint16_t> line_indices_ =
+      std::vector<std::uint16_t>(PLANE_HEIGHT * CHANGE_BLOCKS_ACROSS);
   std::array<std::uint32_t, 16> shades_{};  // the colour of each plane index
   std::array<TextCell, TEXT_ROWS_MAX * TEXT_COLUMNS> cells_{};
   int text_rows_ = 0;
