@@ -143,7 +143,27 @@ struct ScreenCase {
   ColourModel model;
 };
 
-TEST(FrameComposer, KeepsTheComposedFrameAndReportsExactlyTheBlocksThatChanged) {
+// How a reader's marks compared with the blocks that really changed, over a run.
+struct MarkTally {
+  std::size_t differing = 0;  // blocks that changed
+  std::size_t unchanged_marked = 0;
+
+  // Every block in which the frames differ must be marked; a marked block that kept its pixels
+  // costs a reader a little and is counted.
+  void check(const ChangedBlocks& marked, const Frame& before, const Frame& after) {
+    ChangedBlocks changed;
+    compare_frames(before, after, changed);
+    ChangedBlocks missed;
+    changed.for_each([&](int across, int down) {
+      if (!marked.test(across, down)) missed.mark(across, down);
+    });
+    EXPECT_EQ(describe(missed), "") << "changed blocks left unmarked";
+    differing += changed.count();
+    unchanged_marked += marked.count() - (changed.count() - missed.count());
+  }
+};
+
+TEST(FrameComposer, KeepsTheComposedFrameAndMarksEveryBlockThatChanged) {
   const ScreenCase cases[] = {
       {"25 rows, 16 colours", 25, ColourModel::sixteen_colour},
       {"20 rows, 16 colours", 20, ColourModel::sixteen_colour},
@@ -157,8 +177,8 @@ TEST(FrameComposer, KeepsTheComposedFrameAndReportsExactlyTheBlocksThatChanged) 
     ScreenScrambler scrambler(fixture.screen, 1234u + static_cast<std::uint32_t>(c.rows));
     // One reader looks every step, the other every fifth: each one's changes are its own.
     FrameComposer every_step(font), now_and_then(font);
-    Frame before, after;
-    Frame before_slow;
+    MarkTally tally;
+    Frame before, after, before_slow;
     for (int step = 0; step < 300; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
       if (step > 0) scrambler.one_step();
@@ -167,13 +187,11 @@ TEST(FrameComposer, KeepsTheComposedFrameAndReportsExactlyTheBlocksThatChanged) 
 
       const ChangedBlocks& changed = every_step.compose(fixture.screen, now);
       ASSERT_TRUE(every_step.frame().pixels == after.pixels);
-      ChangedBlocks differing;
       if (step == 0) {
-        differing.mark_all();
+        EXPECT_TRUE(changed.all());
       } else {
-        compare_frames(before, after, differing);
+        tally.check(changed, before, after);
       }
-      ASSERT_EQ(describe(changed), describe(differing));
       std::vector<PixelRect> rects;
       changed.rectangles(rects);
       ASSERT_EQ(every_step.changed_rects(), rects);
@@ -181,17 +199,20 @@ TEST(FrameComposer, KeepsTheComposedFrameAndReportsExactlyTheBlocksThatChanged) 
       if (step % 5 == 0) {
         const ChangedBlocks& slow = now_and_then.compose(fixture.screen, now);
         ASSERT_TRUE(now_and_then.frame().pixels == after.pixels);
-        ChangedBlocks slow_differing;
         if (step == 0) {
-          slow_differing.mark_all();
+          EXPECT_TRUE(slow.all());
         } else {
-          compare_frames(before_slow, after, slow_differing);
+          tally.check(slow, before_slow, after);
         }
-        ASSERT_EQ(describe(slow), describe(slow_differing));
         before_slow = after;
       }
       std::swap(before, after);
     }
+    // Marked but unchanged: only where a change is hidden, such as text in the colour of the
+    // plane under it, or a glyph whose dots on a 20-row screen leave one of the cell's two
+    // blocks as it was.
+    EXPECT_LE(tally.unchanged_marked * 8, tally.differing)
+        << tally.unchanged_marked << " unchanged blocks marked, " << tally.differing << " changed";
   }
 }
 
@@ -218,7 +239,7 @@ TEST(FrameComposer, ABlinkPhaseFlipRedrawsOnlyTheBlinkingCells) {
   EXPECT_EQ(describe(composer.compose(fixture.screen, 1100 * MS)), " (9,2) (10,2)");
 }
 
-TEST(FrameComposer, APaletteChangeRedrawsOnlyTheBlocksThatHoldTheIndex) {
+TEST(FrameComposer, APaletteChangeOrAPointRedrawsOnlyTheBlocksWhoseColoursChanged) {
   ScreenFixture fixture;
   FrameComposer composer(Font::builtin());
   plot_point(fixture.screen, Single(17), Single(33), 5);    // block (2, 2)
@@ -232,6 +253,16 @@ TEST(FrameComposer, APaletteChangeRedrawsOnlyTheBlocksThatHoldTheIndex) {
   // Index 0 is in every block but the colour it shows stays: nothing to redraw.
   set_palette_entry(fixture.screen, 0, 0);
   EXPECT_FALSE(composer.compose(fixture.screen, 0).any());
+  // A point drawn in an index of the colour it covers changes nothing; but one whose colour was
+  // that of the point it covers only after the palette changed with it does.
+  plot_point(fixture.screen, Single(300), Single(200), 6);
+  EXPECT_FALSE(composer.compose(fixture.screen, 0).any());
+  set_palette_entry(fixture.screen, 5, 6);
+  plot_point(fixture.screen, Single(17), Single(33), 6);
+  EXPECT_EQ(describe(composer.compose(fixture.screen, 0)), " (2,2) (78,24)");
+  Frame expected;
+  compose_frame(fixture.screen, Font::builtin(), 0, expected);
+  EXPECT_TRUE(composer.frame().pixels == expected.pixels);
   composer.forget();
   EXPECT_TRUE(composer.compose(fixture.screen, 0).all());
 }

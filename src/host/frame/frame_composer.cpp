@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <utility>
 
 #include "host/frame/pixel_parts.hpp"
 
@@ -15,8 +13,8 @@ namespace {
 
 constexpr std::size_t ROW_CELLS = TEXT_COLUMNS;
 
-// Beyond this many candidates the whole frame is composed and compared instead: going through
-// memory row after row, that costs about as much as composing 800 blocks one by one.
+// Beyond this many blocks the whole frame is composed instead: going through memory row after row,
+// that costs about as much as composing this many blocks one by one.
 constexpr std::size_t WHOLE_FRAME_BLOCKS = ChangedBlocks::COUNT * 2 / 5;
 
 std::uint64_t eight_bytes(const std::uint8_t* bytes) {
@@ -29,6 +27,12 @@ const TextCell* row_cells(const TextLayer& text, int row) {
   return &text.cell(row, 1);
 }
 
+// A cell that puts nothing over the plane, whatever its neighbours: a blank, or hidden blinking.
+bool shows_nothing(const TextCell& cell, bool blink_off) {
+  if ((cell.colour & BLINK) && blink_off) return true;
+  return !(cell.colour & REVERSE) && cell.code == BLANK_CODE && cell.part == TextCell::Part::single;
+}
+
 }  // namespace
 
 const ChangedBlocks& FrameComposer::compose(const Screen& screen, std::uint64_t timeline_ns) {
@@ -39,16 +43,16 @@ const ChangedBlocks& FrameComposer::compose(const Screen& screen, std::uint64_t 
     forgotten_ = false;
   } else {
     const bool blink_off = blink_hidden(timeline_ns);
-    ChangedBlocks candidates;
-    // The plane first: a block's record of indices must be current when the colours are looked
-    // up in it.
-    find_plane_changes(screen.plane, candidates);
-    find_shade_changes(screen.plane, candidates);
-    find_text_changes(screen.text, blink_off, candidates);
-    if (candidates.count() > WHOLE_FRAME_BLOCKS) {
-      compose_and_compare(screen, timeline_ns);
-    } else if (candidates.any()) {
-      compose_blocks(screen, blink_off, candidates);
+    const PlaneShades shades = plane_shades(screen.plane);
+    // The plane first, against the colours the frame shows: a block's record of indices must be
+    // current when the colours that changed are looked up in it.
+    find_plane_changes(screen.plane, shades, changed_);
+    find_shade_changes(shades, changed_);
+    find_text_changes(screen.text, blink_off, changed_);
+    if (changed_.count() > WHOLE_FRAME_BLOCKS) {
+      compose_frame(screen, font_, timeline_ns, frame_);
+    } else if (changed_.any()) {
+      compose_blocks(screen, blink_off);
     }
   }
   changed_.rectangles(rects_);
@@ -74,13 +78,6 @@ void FrameComposer::compose_whole(const Screen& screen, std::uint64_t timeline_n
   blink_off_ = blink_hidden(timeline_ns);
 }
 
-void FrameComposer::compose_and_compare(const Screen& screen, std::uint64_t timeline_ns) {
-  if (!next_) next_ = std::make_unique<Frame>();
-  compose_frame(screen, font_, timeline_ns, *next_);
-  compare_frames(frame_, *next_, changed_);
-  std::swap(frame_, *next_);
-}
-
 void FrameComposer::record_line_indices(int y, int across) {
   const std::uint8_t* indices =
       plane_.data() + static_cast<std::size_t>(y) * PLANE_WIDTH + across * CHANGE_BLOCK_WIDTH;
@@ -100,7 +97,8 @@ void FrameComposer::record_block_indices(int across, int down) {
       static_cast<std::uint16_t>(held);
 }
 
-void FrameComposer::find_plane_changes(const GraphicsPlane& plane, ChangedBlocks& candidates) {
+void FrameComposer::find_plane_changes(const GraphicsPlane& plane, const PlaneShades& shades,
+                                       ChangedBlocks& changed) {
   // Most frames draw on few rows: a row that compares equal costs a fraction of composing it.
   ChangedBlocks drawn;
   for (int y = 0; y < PLANE_HEIGHT; ++y) {
@@ -112,20 +110,25 @@ void FrameComposer::find_plane_changes(const GraphicsPlane& plane, ChangedBlocks
     for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
       const int x = across * CHANGE_BLOCK_WIDTH;
       if (eight_bytes(now + x) == eight_bytes(kept + x)) continue;
+      // A point drawn in an index of the colour it covers shows no change.
+      for (int i = x; i < x + CHANGE_BLOCK_WIDTH; ++i) {
+        if (shades[now[i] & 15] != shades_[kept[i] & 15]) {
+          changed.mark(across, down);
+          break;
+        }
+      }
       std::memcpy(kept + x, now + x, CHANGE_BLOCK_WIDTH);
       record_line_indices(y, across);
       drawn.mark(across, down);
     }
   }
   drawn.for_each([&](int across, int down) { record_block_indices(across, down); });
-  candidates |= drawn;
 }
 
-void FrameComposer::find_shade_changes(const GraphicsPlane& plane, ChangedBlocks& candidates) {
-  const PlaneShades shades = plane_shades(plane);
-  std::uint16_t recoloured = 0;
+void FrameComposer::find_shade_changes(const PlaneShades& shades, ChangedBlocks& changed) {
+  unsigned recoloured = 0;
   for (int index = 0; index < 16; ++index) {
-    if (shades[index] != shades_[index]) recoloured |= std::uint16_t(1u << index);
+    if (shades[index] != shades_[index]) recoloured |= 1u << index;
   }
   if (recoloured == 0) return;
   shades_ = shades;
@@ -133,7 +136,7 @@ void FrameComposer::find_shade_changes(const GraphicsPlane& plane, ChangedBlocks
     const std::uint16_t* band =
         &block_indices_[static_cast<std::size_t>(down) * CHANGE_BLOCKS_ACROSS];
     for (int across = 0; across < CHANGE_BLOCKS_ACROSS; ++across) {
-      if (band[across] & recoloured) candidates.mark(across, down);
+      if (band[across] & recoloured) changed.mark(across, down);
     }
   }
 }
@@ -144,16 +147,23 @@ void FrameComposer::mark_cell(int row, int column, ChangedBlocks& candidates) co
 }
 
 void FrameComposer::find_text_changes(const TextLayer& text, bool blink_off,
-                                      ChangedBlocks& candidates) {
+                                      ChangedBlocks& changed) {
   for (int row = 1; row <= text_rows_; ++row) {
     const TextCell* now = row_cells(text, row);
     TextCell* kept = &cells_[(row - 1) * ROW_CELLS];
     if (std::memcmp(now, kept, ROW_CELLS * sizeof(TextCell)) == 0) continue;
     for (int column = 1; column <= TEXT_COLUMNS; ++column) {
-      if (now[column - 1] == kept[column - 1]) continue;
-      // A double-byte half draws with its partner's code: the neighbours may change with it.
-      for (int near = std::max(column - 1, 1); near <= std::min(column + 1, TEXT_COLUMNS); ++near) {
-        mark_cell(row, near, candidates);
+      const TextCell& was = kept[column - 1];
+      const TextCell& is = now[column - 1];
+      if (is == was) continue;
+      if (!shows_nothing(was, blink_off_) || !shows_nothing(is, blink_off)) {
+        mark_cell(row, column, changed);
+      }
+      // A double-byte half draws with its partner's code: a half that came or went changes the
+      // glyph of the cells beside it.
+      if (was.part != TextCell::Part::single || is.part != TextCell::Part::single) {
+        if (column > 1) mark_cell(row, column - 1, changed);
+        if (column < TEXT_COLUMNS) mark_cell(row, column + 1, changed);
       }
     }
     std::copy_n(now, ROW_CELLS, kept);
@@ -162,32 +172,29 @@ void FrameComposer::find_text_changes(const TextLayer& text, bool blink_off,
     blink_off_ = blink_off;
     for (int row = 1; row <= text_rows_; ++row) {
       for (int column = 1; column <= TEXT_COLUMNS; ++column) {
-        if (cells_[(row - 1) * ROW_CELLS + column - 1].colour & BLINK) {
-          mark_cell(row, column, candidates);
-        }
+        const TextCell& cell = cells_[(row - 1) * ROW_CELLS + column - 1];
+        if ((cell.colour & BLINK) && !shows_nothing(cell, false)) mark_cell(row, column, changed);
       }
     }
   }
 }
 
-void FrameComposer::compose_blocks(const Screen& screen, bool blink_off,
-                                   const ChangedBlocks& candidates) {
+void FrameComposer::compose_blocks(const Screen& screen, bool blink_off) {
   const TextLayer& text = screen.text;
   ShadePairs shade_pairs;
   make_shade_pairs(shades_, shade_pairs);
   const int height = cell_height(text);
   const int glyph_top = (height - GLYPH_HEIGHT) / 2;
 
-  // The candidates band by band, so that each band is composed line by line from the top, as
+  // The blocks band by band, so that each band is composed line by line from the top, as
   // compose_frame goes through memory, and not block by block down the frame's long rows.
   std::array<std::array<std::uint8_t, CHANGE_BLOCKS_ACROSS>, CHANGE_BLOCKS_DOWN> columns;
   std::array<int, CHANGE_BLOCKS_DOWN> counts{};
-  candidates.for_each([&](int across, int down) {
+  changed_.for_each([&](int across, int down) {
     columns[down][counts[down]++] = static_cast<std::uint8_t>(across);
   });
 
   std::array<Ink, CHANGE_BLOCKS_ACROSS> inks;
-  std::array<std::uint64_t, CHANGE_BLOCKS_ACROSS> difference;
   for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
     const int count = counts[down];
     if (count == 0) continue;
@@ -198,7 +205,6 @@ void FrameComposer::compose_blocks(const Screen& screen, bool blink_off,
     int row = top / height + 1;
     int line = top % height;
     for (int i = 0; i < count; ++i) inks[i] = ink_of(text, font_, row, across[i] + 1, blink_off);
-    std::fill_n(difference.begin(), count, 0);
     const std::uint8_t* indices_row = screen.plane.pixels.data() + top * PLANE_WIDTH;
     std::uint32_t* out_row = frame_.pixels.data() + top * FRAME_WIDTH;
     for (int y = 0; y < CHANGE_BLOCK_HEIGHT;
@@ -214,12 +220,10 @@ void FrameComposer::compose_blocks(const Screen& screen, bool blink_off,
         const int x = across[i] * CHANGE_BLOCK_WIDTH;
         const std::uint8_t* indices = indices_row + x;
         std::uint32_t* out = out_row + x;
-        // Built and loaded before the first store, which the compiler must assume could change
-        // anything in memory.
-        std::uint64_t pixels[GLYPH_WIDTH / 2], was[GLYPH_WIDTH / 2];
+        // Built before the first store, which the compiler must assume could change anything.
+        std::uint64_t pixels[GLYPH_WIDTH / 2];
         for (int pair = 0; pair < GLYPH_WIDTH / 2; ++pair) {
           pixels[pair] = shaded(shade_pairs, indices + 2 * pair);
-          std::memcpy(&was[pair], out + 2 * pair, sizeof was[pair]);
         }
         if (has_ink(inks[i])) {  // most blocks hold no text
           const DotMasks& masks = masks_of(inks[i], line, glyph_top);
@@ -228,16 +232,10 @@ void FrameComposer::compose_blocks(const Screen& screen, bool blink_off,
             pixels[pair] = (pixels[pair] & ~masks[pair]) | (colour & masks[pair]);
           }
         }
-        std::uint64_t differs = 0;
         for (int pair = 0; pair < GLYPH_WIDTH / 2; ++pair) {
-          differs |= pixels[pair] ^ was[pair];
           std::memcpy(out + 2 * pair, &pixels[pair], sizeof pixels[pair]);
         }
-        difference[i] |= differs;
       }
-    }
-    for (int i = 0; i < count; ++i) {
-      if (difference[i] != 0) changed_.mark(across[i], down);
     }
   }
 }
