@@ -48,11 +48,26 @@ TEST(ChangedRect, IsTheTightBoundOfTheDifferingPixels) {
       {{{0, 200}, {639, 200}, {10, 201}}, {0, 200, 640, 2}},
   };
   const Indices before = blank_indices();
+  ChangedBlocks everywhere;
+  everywhere.mark_all();
   for (const Case& c : cases) {
     Indices after = before;
-    for (const auto& [x, y] : c.changed) after[static_cast<std::size_t>(y) * FRAME_WIDTH + x] = 9;
-    EXPECT_EQ(changed_rect(before, after), c.expected) << c.changed.size() << " changed";
+    ChangedBlocks where;
+    for (const auto& [x, y] : c.changed) {
+      after[static_cast<std::size_t>(y) * FRAME_WIDTH + x] = 9;
+      where.mark(x / CHANGE_BLOCK_WIDTH, y / CHANGE_BLOCK_HEIGHT);
+    }
+    EXPECT_EQ(changed_rect(before, after, everywhere), c.expected)
+        << c.changed.size() << " changed";
+    EXPECT_EQ(changed_rect(before, after, where), c.expected) << c.changed.size() << " changed";
   }
+  // Only the blocks named are looked at: a change elsewhere is some other reader's business.
+  Indices after = before;
+  after[5] = 9;
+  after[static_cast<std::size_t>(300) * FRAME_WIDTH + 100] = 9;
+  ChangedBlocks first_block;
+  first_block.mark(0, 0);
+  EXPECT_EQ(changed_rect(before, after, first_block), (PixelRect{5, 0, 1, 1}));
 }
 
 TEST(ChangedPixels, KeepOnlyWhatDiffersAndMarkTheRest) {
@@ -202,6 +217,8 @@ TEST(GifRecording, FramesAreTheScreenshotsOfTheirMomentsStoredAsChangesOnly) {
 
   int total_delay = 0;
   std::size_t stored = 0;
+  ChangedBlocks everywhere;
+  everywhere.mark_all();
   for (int k = 0; k < FRAMES; ++k) {
     EXPECT_EQ(decoded.disposals[k], DISPOSE_DO_NOT) << k;
     total_delay += decoded.delays[k];
@@ -217,7 +234,7 @@ TEST(GifRecording, FramesAreTheScreenshotsOfTheirMomentsStoredAsChangesOnly) {
       before.push_back(0);
       after.push_back(decoded.canvases[k - 1][i] != decoded.canvases[k][i]);
     }
-    const PixelRect changed = changed_rect(before, after);
+    const PixelRect changed = changed_rect(before, after, everywhere);
     EXPECT_EQ(decoded.rects[k], (changed.empty() ? PixelRect{0, 0, 1, 1} : changed)) << k;
     EXPECT_EQ(decoded.stored_unchanged[k], 0) << k;
   }

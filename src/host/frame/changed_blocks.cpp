@@ -45,6 +45,40 @@ bool blocks_of(const PixelRect& area, BlockSpan& span) {
 
 }  // namespace
 
+bool ChangedBlocks::any() const {
+  for (const std::uint64_t w : words_) {
+    if (w != 0) return true;
+  }
+  return false;
+}
+
+bool ChangedBlocks::band_any(int down) const {
+  for (int half = 0; half < WORDS_PER_BAND; ++half) {
+    if (words_[down * WORDS_PER_BAND + half] != 0) return true;
+  }
+  return false;
+}
+
+bool ChangedBlocks::all() const {
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    const bool last = i % WORDS_PER_BAND == WORDS_PER_BAND - 1;
+    if (words_[i] != (last ? LAST_WORD_BITS : ~std::uint64_t{0})) return false;
+  }
+  return true;
+}
+
+std::size_t ChangedBlocks::count() const {
+  std::size_t total = 0;
+  for (const std::uint64_t w : words_) total += static_cast<std::size_t>(std::popcount(w));
+  return total;
+}
+
+void ChangedBlocks::mark_all() {
+  for (std::size_t i = 0; i < words_.size(); ++i) {
+    words_[i] = i % WORDS_PER_BAND == WORDS_PER_BAND - 1 ? LAST_WORD_BITS : ~std::uint64_t{0};
+  }
+}
+
 bool ChangedBlocks::touches(const PixelRect& area) const {
   BlockSpan span;
   if (!blocks_of(area, span)) return false;
@@ -67,16 +101,25 @@ void ChangedBlocks::mark_area(const PixelRect& area) {
 void ChangedBlocks::rectangles(std::vector<PixelRect>& rects) const {
   rects.clear();
   if (!any()) return;
+  // The rectangles that end at the top of the band, the only ones a piece can join.
+  std::array<std::size_t, PIECES_PER_BAND> open{}, next_open{};
+  int open_count = 0;
   for (int band = 0; band < CHANGE_BLOCKS_DOWN; ++band) {
+    if (!band_any(band)) {
+      open_count = 0;
+      continue;
+    }
     // Runs of changed blocks, with short gaps bridged.
     std::array<std::pair<int, int>, CHANGE_BLOCKS_ACROSS> pieces;  // first and last block
     int count = 0;
-    for (int block = 0; block < CHANGE_BLOCKS_ACROSS; ++block) {
-      if (!test(block, band)) continue;
-      if (count > 0 && block - pieces[count - 1].second <= BRIDGED_BLOCKS + 1) {
-        pieces[count - 1].second = block;
-      } else {
-        pieces[count++] = {block, block};
+    for (int half = 0; half < WORDS_PER_BAND; ++half) {
+      for (std::uint64_t bits = words_[band * WORDS_PER_BAND + half]; bits != 0; bits &= bits - 1) {
+        const int block = half * 64 + std::countr_zero(bits);
+        if (count > 0 && block - pieces[count - 1].second <= BRIDGED_BLOCKS + 1) {
+          pieces[count - 1].second = block;
+        } else {
+          pieces[count++] = {block, block};
+        }
       }
     }
     if (count == 0) continue;
@@ -91,16 +134,23 @@ void ChangedBlocks::rectangles(std::vector<PixelRect>& rects) const {
                             (pieces[i].second - pieces[i].first + 1) * CHANGE_BLOCK_WIDTH,
                             CHANGE_BLOCK_HEIGHT};
       // The same columns as a piece that ends just above: one taller piece.
-      bool joined = false;
-      for (PixelRect& above : rects) {
-        if (above.x == piece.x && above.width == piece.width && above.y + above.height == top) {
-          above.height += CHANGE_BLOCK_HEIGHT;
-          joined = true;
+      std::size_t joined = rects.size();
+      for (int j = 0; j < open_count; ++j) {
+        const PixelRect& above = rects[open[j]];
+        if (above.x == piece.x && above.width == piece.width) {
+          joined = open[j];
           break;
         }
       }
-      if (!joined) rects.push_back(piece);
+      if (joined < rects.size()) {
+        rects[joined].height += CHANGE_BLOCK_HEIGHT;
+      } else {
+        rects.push_back(piece);
+      }
+      next_open[i] = joined;
     }
+    open = next_open;
+    open_count = count;
   }
 }
 

@@ -3,8 +3,10 @@
 // (window, terminal, recording) takes its changes from here.
 #pragma once
 
-#include <bitset>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "host/frame/frame.hpp"
@@ -23,16 +25,31 @@ class ChangedBlocks {
  public:
   static constexpr int COUNT = CHANGE_BLOCKS_ACROSS * CHANGE_BLOCKS_DOWN;
 
-  bool any() const { return bits_.any(); }
-  bool all() const { return bits_.all(); }
-  std::size_t count() const { return bits_.count(); }
-  bool test(int across, int down) const { return bits_[index(across, down)]; }
-  void mark(int across, int down) { bits_.set(index(across, down)); }
-  void mark_all() { bits_.set(); }
-  void clear() { bits_.reset(); }
+  bool any() const;
+  bool all() const;
+  std::size_t count() const;
+  bool test(int across, int down) const { return word(across, down) >> (across % 64) & 1; }
+  void mark(int across, int down) { word(across, down) |= std::uint64_t{1} << (across % 64); }
+  void mark_all();
+  void clear() { words_.fill(0); }
   ChangedBlocks& operator|=(const ChangedBlocks& other) {
-    bits_ |= other.bits_;
+    for (std::size_t i = 0; i < words_.size(); ++i) words_[i] |= other.words_[i];
     return *this;
+  }
+  friend bool operator==(const ChangedBlocks&, const ChangedBlocks&) = default;
+
+  // Calls `visit(across, down)` for each marked block, band by band from the top, left to right.
+  // Costs a few steps for each band and each marked block, not one for every block.
+  template <typename Visit>
+  void for_each(Visit visit) const {
+    for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
+      for (int half = 0; half < WORDS_PER_BAND; ++half) {
+        for (std::uint64_t bits = words_[down * WORDS_PER_BAND + half]; bits != 0;
+             bits &= bits - 1) {
+          visit(half * 64 + std::countr_zero(bits), down);
+        }
+      }
+    }
   }
 
   // Whether a block that overlaps `area` (frame pixels) changed.
@@ -46,10 +63,18 @@ class ChangedBlocks {
   void rectangles(std::vector<PixelRect>& rects) const;
 
  private:
-  static std::size_t index(int across, int down) {
-    return static_cast<std::size_t>(down * CHANGE_BLOCKS_ACROSS + across);
+  // A band of blocks is two words, so that a band with nothing marked is skipped at once.
+  static constexpr int WORDS_PER_BAND = (CHANGE_BLOCKS_ACROSS + 63) / 64;
+  static constexpr std::uint64_t LAST_WORD_BITS =
+      CHANGE_BLOCKS_ACROSS % 64 == 0 ? ~std::uint64_t{0}
+                                     : (std::uint64_t{1} << (CHANGE_BLOCKS_ACROSS % 64)) - 1;
+  std::uint64_t& word(int across, int down) { return words_[down * WORDS_PER_BAND + across / 64]; }
+  std::uint64_t word(int across, int down) const {
+    return words_[down * WORDS_PER_BAND + across / 64];
   }
-  std::bitset<COUNT> bits_;
+  bool band_any(int down) const;
+
+  std::array<std::uint64_t, CHANGE_BLOCKS_DOWN * WORDS_PER_BAND> words_{};
 };
 
 // Marks in `changed` every block in which `before` and `after` differ.

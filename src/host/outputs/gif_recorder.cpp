@@ -25,6 +25,16 @@ int palette_slots(std::size_t colours) {
   return slots;
 }
 
+// Calls `action` with the offset of each line of eight pixels of every block in `blocks`.
+template <typename LineAction>
+void for_each_block_line(const ChangedBlocks& blocks, LineAction action) {
+  blocks.for_each([&](int across, int down) {
+    for (int y = down * CHANGE_BLOCK_HEIGHT; y < (down + 1) * CHANGE_BLOCK_HEIGHT; ++y) {
+      action(static_cast<std::size_t>(y) * FRAME_WIDTH + across * CHANGE_BLOCK_WIDTH);
+    }
+  });
+}
+
 }  // namespace
 
 std::vector<std::uint32_t> recording_palette() {
@@ -37,21 +47,24 @@ std::vector<std::uint32_t> recording_palette() {
   return colours;
 }
 
-PixelRect changed_rect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+PixelRect changed_rect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                       const ChangedBlocks& within) {
   int top = FRAME_HEIGHT, bottom = -1, left = FRAME_WIDTH, right = -1;
-  for (int y = 0; y < FRAME_HEIGHT; ++y) {
-    const std::uint8_t* old_row = before.data() + static_cast<std::size_t>(y) * FRAME_WIDTH;
-    const std::uint8_t* new_row = after.data() + static_cast<std::size_t>(y) * FRAME_WIDTH;
-    if (std::memcmp(old_row, new_row, FRAME_WIDTH) == 0) continue;
+  for_each_block_line(within, [&](std::size_t at) {
+    const std::uint8_t* old_line = before.data() + at;
+    const std::uint8_t* new_line = after.data() + at;
+    if (std::memcmp(old_line, new_line, CHANGE_BLOCK_WIDTH) == 0) return;
+    const int y = static_cast<int>(at / FRAME_WIDTH);
+    const int x = static_cast<int>(at % FRAME_WIDTH);
     top = std::min(top, y);
-    bottom = y;
+    bottom = std::max(bottom, y);
     int first = 0;
-    while (old_row[first] == new_row[first]) ++first;
-    int last = FRAME_WIDTH - 1;
-    while (old_row[last] == new_row[last]) --last;
-    left = std::min(left, first);
-    right = std::max(right, last);
-  }
+    while (old_line[first] == new_line[first]) ++first;
+    int last = CHANGE_BLOCK_WIDTH - 1;
+    while (old_line[last] == new_line[last]) --last;
+    left = std::min(left, x + first);
+    right = std::max(right, x + last);
+  });
   if (bottom < 0) return {};
   return {left, top, right - left + 1, bottom - top + 1};
 }
@@ -77,8 +90,8 @@ GifRecorder::GifRecorder(std::unique_ptr<OutputFile> file, int fps, const Font& 
     : output_(std::move(file)),
       file_(output_->stream()),
       fps_(fps),
-      font_(font),
       palette_(recording_palette()),
+      composer_(font),
       previous_(static_cast<std::size_t>(FRAME_WIDTH) * FRAME_HEIGHT),
       current_(previous_.size()),
       line_(FRAME_WIDTH) {}
@@ -138,11 +151,29 @@ std::uint64_t GifRecorder::next_moment_ns() const {
 void GifRecorder::sample(const Screen& screen, std::uint64_t now_ns) {
   if (!failed_) {
     // The blink phase is that of the boundary the sample is taken at, as a screenshot's would be.
-    compose_frame(screen, font_, now_ns, frame_);
-    std::uint32_t last_rgb = palette_[0];
-    std::uint8_t last_index = 0;
-    for (std::size_t i = 0; i < current_.size(); ++i) {
-      const std::uint32_t rgb = frame_.pixels[i];
+    composer_.compose(screen, now_ns);
+    convert_changed_blocks();
+    if (!write_frame()) {
+      gif_error_ = gif_->Error;
+      file_errno_ = std::ferror(file_) ? errno : 0;
+      failed_ = true;
+    }
+    // The frame written becomes the one the next is compared with, where it changed.
+    for_each_block_line(composer_.changed(), [&](std::size_t at) {
+      std::copy_n(current_.begin() + static_cast<std::ptrdiff_t>(at), CHANGE_BLOCK_WIDTH,
+                  previous_.begin() + static_cast<std::ptrdiff_t>(at));
+    });
+  }
+  ++next_frame_;
+}
+
+void GifRecorder::convert_changed_blocks() {
+  const std::vector<std::uint32_t>& pixels = composer_.frame().pixels;
+  std::uint32_t last_rgb = palette_[0];
+  std::uint8_t last_index = 0;
+  for_each_block_line(composer_.changed(), [&](std::size_t at) {
+    for (std::size_t i = at; i < at + CHANGE_BLOCK_WIDTH; ++i) {
+      const std::uint32_t rgb = pixels[i];
       if (rgb != last_rgb) {
         // Every colour a frame is composed of is in the palette: a miss cannot happen.
         const auto found = std::find(palette_.begin(), palette_.end(), rgb);
@@ -152,21 +183,14 @@ void GifRecorder::sample(const Screen& screen, std::uint64_t now_ns) {
       }
       current_[i] = last_index;
     }
-    if (!write_frame()) {
-      gif_error_ = gif_->Error;
-      file_errno_ = std::ferror(file_) ? errno : 0;
-      failed_ = true;
-    }
-    std::swap(previous_, current_);
-  }
-  ++next_frame_;
+  });
 }
 
 bool GifRecorder::write_frame() {
   const bool first = next_frame_ == 0;
   PixelRect rect{0, 0, FRAME_WIDTH, FRAME_HEIGHT};
   if (!first) {
-    rect = changed_rect(previous_, current_);
+    rect = changed_rect(previous_, current_, composer_.changed());
     // A frame must hold at least one pixel: an unchanged one stands for "nothing changed".
     if (rect.empty()) rect = {0, 0, 1, 1};
   }

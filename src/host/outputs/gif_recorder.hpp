@@ -17,7 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "host/frame/changed_blocks.hpp"
 #include "host/frame/frame.hpp"
+#include "host/frame/frame_composer.hpp"
 #include "host/frame/geometry.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/outputs/output_file.hpp"
@@ -33,8 +35,10 @@ std::vector<std::uint32_t> recording_palette();
 
 // Frames as palette indices, FRAME_WIDTH x FRAME_HEIGHT, rows from the top.
 
-// The smallest rectangle that holds every pixel where the two frames differ; empty when none does.
-PixelRect changed_rect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+// The smallest rectangle that holds every pixel of the blocks in `within` where the two frames
+// differ; empty when none does. Pixels outside those blocks are not looked at.
+PixelRect changed_rect(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after,
+                       const ChangedBlocks& within);
 
 // `after` where it differs from `before`, elsewhere `unchanged`: a frame's line that leaves the
 // pixels that stay as they were to the frame below it, where they compress into long runs.
@@ -66,6 +70,8 @@ class GifRecorder final : public TimelineSampler {
  private:
   GifRecorder(std::unique_ptr<OutputFile> file, int fps, const Font& font);
   bool write_header();
+  // Brings current_ to the composer's frame in the blocks that changed.
+  void convert_changed_blocks();
   bool write_frame();
   std::string failure_message() const;
   // The index a frame after the first marks its unchanged pixels with: the one past the colours.
@@ -74,11 +80,12 @@ class GifRecorder final : public TimelineSampler {
   std::unique_ptr<OutputFile> output_;
   std::FILE* file_;  // the output's stream
   int fps_;
-  const Font& font_;
   GifFileType* gif_ = nullptr;
   std::vector<std::uint32_t> palette_;
   std::uint64_t next_frame_ = 0;
-  Frame frame_;
+  // The frame and the blocks that changed in it since the last sample: only those are converted
+  // to the palette's indices and compared.
+  FrameComposer composer_;
   std::vector<std::uint8_t> previous_, current_, line_;
   int gif_error_ = 0;    // giflib's code for the first failure, 0: none
   int file_errno_ = 0;   // the system's, when the file itself failed
