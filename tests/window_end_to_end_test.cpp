@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/window/window_layout.hpp"
+#include "host/window/picture_map.hpp"
 #include "support/program_runner.hpp"
 #include "support/virtual_display.hpp"
 
