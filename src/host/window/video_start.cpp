@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "host/command_line/error_text.hpp"
 #include "host/window/display_watch.hpp"

@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "host/command_line/error_text.hpp"
-#include "host/frame/frame.hpp"
 #include "host/frame/frame_composer.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/gpu_presenter.hpp"
