@@ -475,9 +475,11 @@ TEST_F(RealWindow, ARendererSentOnlyTheChangesShowsTheWholePicture) {
     WindowSession session;
     ASSERT_TRUE(session.display_started());
     session.set_environment("SDL_RENDER_DRIVER", "opengl");
-    // What the GL driver keeps for the life of the process is no leak of the program's.
-    if (const char* leak_options = std::getenv("LSAN_OPTIONS")) {
-      session.set_environment("LSAN_OPTIONS", std::string(leak_options) + ":detect_leaks=0");
+    // Under the sanitizers, as for the Wayland window: Mesa's GL compiles code that registers its
+    // own unwind tables, so allocations are traced the fast way, and what the GL driver keeps for
+    // the life of the process is no leak of the program's.
+    for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS"}) {
+      session.set_environment(sanitizer, "fast_unwind_on_malloc=1:detect_leaks=0");
     }
     const std::string shot_path = session.folder.path("screen.png");
     std::vector<std::string> arguments = c.arguments;
