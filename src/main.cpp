@@ -51,7 +51,7 @@ WindowSettings window_settings(const Options& options) {
 // The display a run gets: with auto, a window when a graphical display answers, else the terminal
 // when standard output is one, else none, but only for a run that ends by itself.
 std::optional<ChosenDisplay> choose_display(const Options& options, std::string& error) {
-  const ChosenDisplay window = wants_existing_window(window_settings(options))
+  const ChosenDisplay window = wants_handed_over_window(window_settings(options))
                                    ? ChosenDisplay::given_window
                                    : ChosenDisplay::own_window;
   switch (options.display) {
@@ -60,7 +60,7 @@ std::optional<ChosenDisplay> choose_display(const Options& options, std::string&
     case DisplayChoice::terminal:
       return ChosenDisplay::terminal;
     case DisplayChoice::automatic: {
-      if (wants_existing_window(window_settings(options))) return window;
+      if (wants_handed_over_window(window_settings(options))) return window;
       std::string no_window;
       if (graphical_display_available(no_window)) return window;
       if (isatty(STDOUT_FILENO)) return ChosenDisplay::terminal;

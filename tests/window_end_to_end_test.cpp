@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/window/window_layout.hpp"
+#include "host/window/picture_map.hpp"
 #include "support/program_runner.hpp"
 #include "support/virtual_display.hpp"
 
@@ -449,6 +449,69 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
                   expected.data(), c.window.width * 4);
     int differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) differing += shown.pixels[i] != expected[i];
+    EXPECT_EQ(differing, 0);
+  }
+}
+
+// Where a renderer draws the window (here the GL that SDL_RENDER_DRIVER names; this server has
+// no graphics hardware, so it is drawn by the processor), each frame sends only its changed parts
+// into the renderer's texture, and for 4:3 enlarges only those again: the still screen after the
+// whole run is the frame, as whole uploads of every frame would show it.
+TEST_F(RealWindow, ARendererSentOnlyTheChangesShowsTheWholePicture) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    PixelSize window;
+    Aspect aspect;
+    int tolerance;  // per primary: GL's smooth step down mixes in its own rounding
+  };
+  const Case cases[] = {
+      {"scale_1", {"--scale=1"}, {640, 400}, Aspect::square, 0},
+      {"scale_2", {"--scale=2"}, {1280, 800}, Aspect::square, 0},
+      {"four_to_three", {"--aspect=4:3", "--scale=1"}, {640, 480}, Aspect::four_to_three, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WindowSession session;
+    ASSERT_TRUE(session.display_started());
+    session.set_environment("SDL_RENDER_DRIVER", "opengl");
+    // Under the sanitizers, as for the Wayland window: Mesa's GL compiles code that registers its
+    // own unwind tables, so allocations are traced the fast way, and what the GL driver keeps for
+    // the life of the process is no leak of the program's.
+    for (const char* sanitizer : {"ASAN_OPTIONS", "LSAN_OPTIONS"}) {
+      session.set_environment(sanitizer, "fast_unwind_on_malloc=1:detect_leaks=0");
+    }
+    const std::string shot_path = session.folder.path("screen.png");
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"--colours=8", "--clock=12:00:00.50",
+                                       "--screenshot=" + shot_path, "@3", "hello"});
+    session.start(arguments, Handle::null_device);
+    ASSERT_NE(session.window(), "") << "no window appeared; " << session.why_no_window();
+    const Picture shown = session.settled_picture();
+    session.key("x");
+    const ProgramRun run = session.finish();
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+
+    const Picture screen = read_png(shot_path);
+    ASSERT_EQ(screen.width, FRAME_WIDTH);
+    ASSERT_EQ(shown.width, c.window.width);
+    ASSERT_EQ(shown.height, c.window.height);
+    Frame frame;
+    frame.pixels = screen.pixels;
+    std::vector<std::uint32_t> expected(shown.pixels.size(), 0);
+    paint_picture(frame, PictureMap(c.aspect, c.window, PictureFit::whole_scale),
+                  {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, expected.data(), c.window.width * 4);
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      for (const int shift : {0, 8, 16}) {
+        const int a = static_cast<int>(shown.pixels[i] >> shift & 0xFF);
+        const int b = static_cast<int>(expected[i] >> shift & 0xFF);
+        if (std::abs(a - b) > c.tolerance) {
+          ++differing;
+          break;
+        }
+      }
+    }
     EXPECT_EQ(differing, 0);
   }
 }

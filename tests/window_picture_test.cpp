@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "host/frame/changed_blocks.hpp"
+#include "host/window/picture_map.hpp"
 #include "host/window/screenshot_folder.hpp"
-#include "host/window/window_layout.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo::testing {

@@ -14,7 +14,7 @@ struct VideoEnvironment {
   std::string x11;        // DISPLAY
   std::string wayland;    // WAYLAND_DISPLAY, or "WAYLAND_SOCKET" when a socket was handed over
   std::string requested;  // SDL_VIDEODRIVER: the user's own order, comma-separated
-  bool x11_only = false;  // an X window to draw in was named
+  bool x11_only = false;  // the picture goes into a handed-over window, always an X window
 };
 
 VideoEnvironment video_environment_now(bool x11_only);

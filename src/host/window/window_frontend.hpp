@@ -15,9 +15,9 @@ namespace velumo {
 // even when SDL_VIDEODRIVER names it). Otherwise `why_not` says which display did not answer.
 bool graphical_display_available(std::string& why_not);
 
-// True when the command line or a screensaver's environment names an existing X window to draw
+// True when the command line or a screensaver's environment names a handed-over window to draw
 // in; the window display is then the one wanted.
-bool wants_existing_window(const WindowSettings& settings);
+bool wants_handed_over_window(const WindowSettings& settings);
 
 // The window, open and shown; nullptr with a one-line message in `error` when none can be had.
 std::unique_ptr<Frontend> make_window_frontend(const WindowSettings& settings, const Font& font,

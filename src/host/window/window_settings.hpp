@@ -1,4 +1,4 @@
-// What the window is asked for: its picture's shape and size, and a window to draw in.
+// What the window is asked for: its picture's shape and size, and a handed-over window to draw in.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@ struct WindowSettings {
   std::optional<int> scale;  // absent: the window chooses
   bool scale_fill = false;   // the largest picture that fits, at any size
   bool fullscreen = false;
-  // An existing X window to draw in, as a screensaver hands one over; the root window with root.
+  // The handed-over window: an X window made by someone else, as a screensaver hands one over;
+  // the root window with root.
   std::optional<std::uint32_t> window_id;
   bool root = false;
 };

@@ -1,4 +1,4 @@
-#include "host/window/foreign_window.hpp"
+#include "host/window/handed_over_window.hpp"
 
 #include <SDL_syswm.h>
 
@@ -14,8 +14,9 @@
 
 namespace velumo {
 
-std::optional<WindowToAdopt> window_to_adopt(const WindowSettings& settings, std::string& error) {
-  if (settings.window_id) return WindowToAdopt{WindowToAdopt::Kind::id, *settings.window_id};
+std::optional<HandedOverWindow> handed_over_window(const WindowSettings& settings,
+                                                   std::string& error) {
+  if (settings.window_id) return HandedOverWindow{HandedOverWindow::Kind::id, *settings.window_id};
   if (const char* given = std::getenv("XSCREENSAVER_WINDOW"); given && *given) {
     const std::optional<std::uint32_t> id = parse_window_id(given);
     if (!id) {
@@ -23,10 +24,10 @@ std::optional<WindowToAdopt> window_to_adopt(const WindowSettings& settings, std
               "\" is not a window id (decimal or 0x-hex, 1 to 4294967295)";
       return std::nullopt;
     }
-    return WindowToAdopt{WindowToAdopt::Kind::id, *id};
+    return HandedOverWindow{HandedOverWindow::Kind::id, *id};
   }
-  if (settings.root) return WindowToAdopt{WindowToAdopt::Kind::root, 0};
-  return WindowToAdopt{};
+  if (settings.root) return HandedOverWindow{HandedOverWindow::Kind::root, 0};
+  return HandedOverWindow{};
 }
 
 #if VELUMO_WINDOW_X11
@@ -39,16 +40,16 @@ int note_missing_window(Display*, XErrorEvent* event) {
   return 0;
 }
 
-Window adopted = 0;
-bool* adopted_gone = nullptr;
+Window handed_over = 0;
+bool* handed_over_gone = nullptr;
 int (*earlier_handler)(Display*, XErrorEvent*) = nullptr;
 
 // Drawing into a window the screensaver has just destroyed is no reason to stop without the end
 // sequence; any other error goes where it went before.
-int note_adopted_window_gone(Display* display, XErrorEvent* event) {
+int note_handed_over_window_gone(Display* display, XErrorEvent* event) {
   if ((event->error_code == BadWindow || event->error_code == BadDrawable) &&
-      event->resourceid == adopted && adopted_gone) {
-    *adopted_gone = true;
+      event->resourceid == handed_over && handed_over_gone) {
+    *handed_over_gone = true;
     return 0;
   }
   return earlier_handler ? earlier_handler(display, event) : 0;
@@ -56,14 +57,14 @@ int note_adopted_window_gone(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
-unsigned long existing_x_window(const WindowToAdopt& wanted, std::string& error) {
+unsigned long handed_over_x_window(const HandedOverWindow& named, std::string& error) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     error = "cannot reach the X display to draw in an existing window (is DISPLAY set?)";
     return 0;
   }
-  Window window = wanted.kind == WindowToAdopt::Kind::root ? DefaultRootWindow(display)
-                                                           : static_cast<Window>(wanted.id);
+  Window window = named.kind == HandedOverWindow::Kind::root ? DefaultRootWindow(display)
+                                                             : static_cast<Window>(named.id);
   window_missing = false;
   XSync(display, False);
   int (*before)(Display*, XErrorEvent*) = XSetErrorHandler(note_missing_window);
@@ -73,9 +74,9 @@ unsigned long existing_x_window(const WindowToAdopt& wanted, std::string& error)
   XSetErrorHandler(before);
   XCloseDisplay(display);
   if (!found || window_missing) {
-    error = "there is no X window " + std::to_string(wanted.id) + " (0x" + [&] {
+    error = "there is no X window " + std::to_string(named.id) + " (0x" + [&] {
       char hex[16];
-      std::snprintf(hex, sizeof hex, "%x", wanted.id);
+      std::snprintf(hex, sizeof hex, "%x", named.id);
       return std::string(hex);
     }() + ") on this display";
     return 0;
@@ -83,29 +84,30 @@ unsigned long existing_x_window(const WindowToAdopt& wanted, std::string& error)
   return window;
 }
 
-void follow_adopted_window(SDL_Window* window, bool& gone) {
+void follow_handed_over_window(SDL_Window* window, bool& gone) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
   Display* display = info.info.x11.display;
-  adopted = info.info.x11.window;
-  adopted_gone = &gone;
-  earlier_handler = XSetErrorHandler(note_adopted_window_gone);
+  handed_over = info.info.x11.window;
+  handed_over_gone = &gone;
+  earlier_handler = XSetErrorHandler(note_handed_over_window_gone);
   // Only masks that any number of clients may select: the screensaver keeps the input for itself.
   XWindowAttributes attributes{};
-  XGetWindowAttributes(display, adopted, &attributes);
-  XSelectInput(display, adopted, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+  XGetWindowAttributes(display, handed_over, &attributes);
+  XSelectInput(display, handed_over,
+               attributes.your_event_mask | StructureNotifyMask | ExposureMask);
   XFlush(display);
 }
 
 #else
 
-unsigned long existing_x_window(const WindowToAdopt&, std::string& error) {
+unsigned long handed_over_x_window(const HandedOverWindow&, std::string& error) {
   error = "this velumo was built without Xlib, so it cannot draw in an existing window";
   return 0;
 }
 
-void follow_adopted_window(SDL_Window*, bool&) {}
+void follow_handed_over_window(SDL_Window*, bool&) {}
 
 #endif
 
