@@ -243,7 +243,7 @@ constexpr std::array<OptionRule, 21> RULES{{
     {"display", "WHERE", "auto, window, terminal or none",
      "where to show: auto (default), window, terminal or none", apply_display},
     {"terminal-mode", "HOW", "auto, kitty, sixels, symbols or blocks",
-     "terminal: auto (default), kitty, sixels, symbols or blocks", apply_terminal_mode},
+     "auto (default), kitty, sixels, symbols or blocks", apply_terminal_mode},
     {"speed", "FACTOR", "a factor from 0.01 to 10000, or max",
      "pacing: 1 = the original machine, max = never wait", apply_speed},
     {"clock", "TIMES", "HH:MM:SS.CC[,HH:MM:SS.CC...]",

@@ -1,6 +1,7 @@
 #include "host/terminal/symbol_picture.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <vector>
 
@@ -163,7 +164,8 @@ class SymbolPicture final : public TerminalPicture {
                  : single_character(cell.code);
         if (coloured) {
           const std::uint32_t ink = text_rgb(cell.colour);
-          const std::uint32_t behind = colour_behind(cells_[at(column, row)], ink);
+          const std::uint32_t behind =
+              colour_behind(update.frame, text_column, text_row, text_rows, span, ink);
           const bool reverse = cell.colour & TEXT_REVERSE;
           drawn.foreground = reverse ? behind : ink;
           drawn.background = reverse ? ink : behind;
@@ -189,12 +191,35 @@ class SymbolPicture final : public TerminalPicture {
     keep_wide_characters_whole();
   }
 
-  // The colour a character is written on: the one of the cell's two that is not the ink's, where
-  // there is one.
-  static std::uint32_t colour_behind(const SextantCell& cell, std::uint32_t ink) {
-    if (cell.background != ink) return cell.background;
-    if (cell.foreground != ink) return cell.foreground;
-    return ink == 0 ? 0xFFFFFF : 0;
+  // The colour a character is written on: the plane's around its strokes in the frame, the
+  // colour other than the ink's that most of the text cell's pixels show (black where none does).
+  static std::uint32_t colour_behind(const Frame& frame, int text_column, int text_row,
+                                     int text_rows, int span, std::uint32_t ink) {
+    const int height = FRAME_HEIGHT / text_rows;
+    std::array<std::pair<std::uint32_t, int>, 4> seen{};
+    std::size_t kinds = 0;
+    for (int y = (text_row - 1) * height; y < text_row * height; ++y) {
+      for (int x = (text_column - 1) * 8; x < (text_column - 1 + span) * 8; ++x) {
+        const std::uint32_t pixel = frame.pixel(x, y);
+        if (pixel == ink) continue;
+        std::size_t k = 0;
+        while (k < kinds && seen[k].first != pixel) ++k;
+        if (k == kinds) {
+          if (kinds == seen.size()) continue;  // a figure's colour among many: not the plane's
+          seen[kinds++] = {pixel, 0};
+        }
+        ++seen[k].second;
+      }
+    }
+    std::uint32_t behind = 0;
+    int most = 0;
+    for (std::size_t k = 0; k < kinds; ++k) {
+      if (seen[k].second > most) {
+        most = seen[k].second;
+        behind = seen[k].first;
+      }
+    }
+    return behind;
   }
 
   // Where text cells crowd onto fewer cells, a later character may have taken the right half of

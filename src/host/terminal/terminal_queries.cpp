@@ -9,14 +9,20 @@ namespace velumo {
 
 namespace {
 
-// The numbers of `text` between semicolons; nullopt where anything else stands among them.
+// The numbers of `text` between semicolons; nullopt where anything else stands among them. An
+// empty one is left out: kitty ends its device attributes with a semicolon.
 std::optional<std::vector<int>> numbers_of(std::string_view text) {
   std::vector<int> numbers;
   while (true) {
     const std::size_t end = std::min(text.find(';'), text.size());
     int value = 0;
     const std::string_view part = text.substr(0, end);
-    if (part.empty() || part.size() > 6) return std::nullopt;
+    if (part.empty() && end < text.size()) {
+      text.remove_prefix(end + 1);
+      continue;
+    }
+    if (part.empty()) return numbers.empty() ? std::nullopt : std::optional(numbers);
+    if (part.size() > 6) return std::nullopt;
     const auto [ptr, error] = std::from_chars(part.data(), part.data() + part.size(), value);
     if (error != std::errc{} || ptr != part.data() + part.size()) return std::nullopt;
     numbers.push_back(value);
@@ -190,6 +196,7 @@ TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswer
     abilities.sixels = answers.sixels;
     abilities.kitty_images = answers.kitty_images;
   }
+  abilities.kitty_images = abilities.kitty_images || answers.kitty_images;
   if (answers.synchronized_output) abilities.synchronized_output = *answers.synchronized_output;
   if (answers.largest_sixel_width > 0) {
     abilities.largest_sixel_width = answers.largest_sixel_width;
