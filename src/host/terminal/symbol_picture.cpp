@@ -14,6 +14,9 @@ namespace velumo {
 
 namespace {
 
+// The frame pixels of a text column.
+constexpr int GLYPH_COLUMN_WIDTH = FRAME_WIDTH / TEXT_COLUMNS;
+
 // Half of the largest luminance.
 constexpr int BRIGHT = 10 * 128;
 
@@ -133,29 +136,34 @@ class SymbolPicture final : public TerminalPicture {
     return {character_of(cell.sextants), cell.foreground, cell.background, 1, false};
   }
 
-  // The text layer's characters over the picture, on the cells each text cell covers: the
-  // character on the first (its top left), the others blank. With the picture at a whole
-  // multiple of 80 columns and 25 rows, every text cell of a 25-row screen has cells of its own.
+  // The text layer's characters over the picture: every cell over a text cell that shows
+  // something is blank in the colour behind the text, and the character goes on the one that
+  // holds the middle of the text cell's left edge. With the picture at a whole multiple of 80
+  // columns and 25 rows, every text cell of a 25-row screen has cells of its own. Blanks first,
+  // characters after, so that where text cells crowd onto fewer cells no blank takes a character.
   void lay_text(const PictureUpdate& update) {
     const TextLayer& text = update.text;
     const int text_rows = text.text_rows();
+    const int text_height = FRAME_HEIGHT / text_rows;
     const bool blink_off = blink_hidden(update.timeline_ns);
     const bool coloured = colours_.depth() != ColourDepth::two_colours;
+    placed_.clear();
     for (int text_row = 1; text_row <= text_rows; ++text_row) {
-      // The row of cells that holds the middle of the text row, and all those it covers.
-      const int row = (2 * text_row - 1) * layout_.rows / (2 * text_rows);
-      const int first_row = std::min(row, (text_row - 1) * layout_.rows / text_rows);
-      const int end_row = std::max(row + 1, text_row * layout_.rows / text_rows);
+      const CellRange rows =
+          cells_over((text_row - 1) * text_height, text_row * text_height, layout_.rows,
+                     [&](int r) { return reduction_.frame_rows(r); });
+      const int middle_y = (text_row - 1) * text_height + text_height / 2;
+      int row = rows.first;
+      while (row + 1 < rows.end && reduction_.frame_rows(row + 1).begin <= middle_y) ++row;
       for (int text_column = 1; text_column <= TEXT_COLUMNS; ++text_column) {
         const TextCell& cell = text.cell(text_row, text_column);
         if (cell.part == TextCell::Part::right_half || !shows_something(cell)) continue;
         if ((cell.colour & TEXT_BLINK) && blink_off) continue;
         const bool wide = cell.part == TextCell::Part::left_half;
         const int span = wide ? 2 : 1;
-        const int column = (text_column - 1) * layout_.columns / TEXT_COLUMNS;
-        const int end_column =
-            std::max(column + span, (text_column - 1 + span) * layout_.columns / TEXT_COLUMNS);
-        if (column >= layout_.columns) continue;
+        const int x = (text_column - 1) * GLYPH_COLUMN_WIDTH;
+        const CellRange columns = cells_over(x, x + span * GLYPH_COLUMN_WIDTH, layout_.columns,
+                                             [&](int c) { return reduction_.frame_columns(c); });
 
         DrawnCell drawn;
         drawn.text = true;
@@ -170,8 +178,8 @@ class SymbolPicture final : public TerminalPicture {
           drawn.foreground = reverse ? behind : ink;
           drawn.background = reverse ? ink : behind;
         }
-        for (int r = first_row; r < std::min(end_row, layout_.rows); ++r) {
-          for (int c = column; c < std::min(end_column, layout_.columns); ++c) {
+        for (int r = rows.first; r < rows.end; ++r) {
+          for (int c = columns.first; c < columns.end; ++c) {
             wanted_[at(c, r)] = blank(drawn.background);
           }
         }
@@ -179,16 +187,35 @@ class SymbolPicture final : public TerminalPicture {
           drawn = blank(drawn.background);
           drawn.text = true;
         }
-        if (wide && column + 1 < layout_.columns) {
-          drawn.width = 2;
-          wanted_[at(column + 1, row)] = {0, drawn.background, drawn.background, 0, true};
-        } else if (wide) {
-          drawn = blank(drawn.background);  // half a character is none
-        }
-        wanted_[at(column, row)] = drawn;
+        placed_.push_back({columns.first, row, wide, drawn});
       }
     }
+    for (Placed& placed : placed_) {
+      if (placed.wide && placed.column + 1 < layout_.columns) {
+        placed.drawn.width = 2;
+        wanted_[at(placed.column + 1, placed.row)] = {0, placed.drawn.background,
+                                                      placed.drawn.background, 0, true};
+      } else if (placed.wide) {
+        placed.drawn = blank(placed.drawn.background);  // half a character is none
+      }
+      wanted_[at(placed.column, placed.row)] = placed.drawn;
+    }
     keep_wide_characters_whole();
+  }
+
+  struct CellRange {
+    int first, end;
+  };
+
+  // The cells (of `count` along one way) whose frame pixels overlap those from `begin` to before
+  // `end`; at least one.
+  template <typename SpanOf>
+  static CellRange cells_over(int begin, int end, int count, SpanOf span_of) {
+    int first = 0;
+    while (first + 1 < count && span_of(first).end <= begin) ++first;
+    int last = first;
+    while (last + 1 < count && span_of(last + 1).begin < end) ++last;
+    return {first, last + 1};
   }
 
   // The colour a character is written on: the plane's around its strokes in the frame, the
@@ -331,6 +358,13 @@ class SymbolPicture final : public TerminalPicture {
   std::vector<DrawnCell> wanted_;          // what the cells should show
   std::vector<DrawnCell> shown_;           // what the terminal shows
   std::vector<bool> dirty_;
+  // A text character and the cell it goes on.
+  struct Placed {
+    int column, row;
+    bool wide;
+    DrawnCell drawn;
+  };
+  std::vector<Placed> placed_;
   std::uint32_t current_foreground_ = 0;
   std::uint32_t current_background_ = 0;
 };
