@@ -57,6 +57,11 @@ class SymbolPicture final : public TerminalPicture {
       blocks_across_.push_back(
           {span.begin / CHANGE_BLOCK_WIDTH, (span.end - 1) / CHANGE_BLOCK_WIDTH + 1});
     }
+    for (int text_column = 1; text_column <= TEXT_COLUMNS; ++text_column) {
+      const int x = (text_column - 1) * GLYPH_COLUMN_WIDTH;
+      text_column_cells_.push_back(cells_over(x, x + GLYPH_COLUMN_WIDTH, layout.columns,
+                                              [&](int c) { return reduction_.frame_columns(c); }));
+    }
     for (int row = 0; row < layout.rows; ++row) {
       const PixelSpan span = reduction_.frame_rows(row);
       blocks_down_.push_back(
@@ -65,23 +70,33 @@ class SymbolPicture final : public TerminalPicture {
   }
 
   void draw(const PictureUpdate& update, std::string& out) override {
+    find_rows_due(update);
+    if (!any_due_) return;
     if (update.whole) {
       reduction_.reduce(update.frame, cells_);
       std::fill(shown_.begin(), shown_.end(), UNKNOWN);
-    } else if (!update.changed.any()) {
-      return;
     } else {
       reduce_changed(update);
     }
-    for (std::size_t i = 0; i < cells_.size(); ++i) wanted_[i] = symbol_of(cells_[i]);
+    for (int row = 0; row < layout_.rows; ++row) {
+      if (!row_due_[row]) continue;
+      for (int column = 0; column < layout_.columns; ++column) {
+        wanted_[at(column, row)] = symbol_of(cells_[at(column, row)]);
+      }
+    }
     lay_text(update);
     // The attributes before the picture are not known.
     current_foreground_ = current_background_ = UNKNOWN.character;
-    for (int row = 0; row < layout_.rows; ++row) print_row(row, out);
+    for (int row = 0; row < layout_.rows; ++row) {
+      if (row_due_[row]) print_row(row, out);
+    }
   }
 
  private:
   struct BlockRange {
+    int first, end;
+  };
+  struct CellRange {
     int first, end;
   };
 
@@ -93,9 +108,70 @@ class SymbolPicture final : public TerminalPicture {
            static_cast<std::size_t>(column);
   }
 
+  // The rows of cells that may show something else: those over a changed block, and all those a
+  // text row over a changed block covers (its character and blanks may be on any of them). The
+  // text rows to lay again are those over any such row.
+  void find_rows_due(const PictureUpdate& update) {
+    const int text_rows = update.text.text_rows();
+    const int text_height = FRAME_HEIGHT / text_rows;
+    if (text_rows != text_rows_of_ranges_) {
+      text_rows_of_ranges_ = text_rows;
+      std::fill(last_text_.begin(), last_text_.end(), TextCell{0, 0, TextCell::Part::single});
+      text_row_cells_.clear();
+      for (int text_row = 1; text_row <= text_rows; ++text_row) {
+        text_row_cells_.push_back(cells_over((text_row - 1) * text_height, text_row * text_height,
+                                             layout_.rows,
+                                             [&](int r) { return reduction_.frame_rows(r); }));
+      }
+    }
+    const bool blink_off = blink_hidden(update.timeline_ns);
+    const bool blink_turned = blink_off != blink_off_;
+    blink_off_ = blink_off;
+    any_due_ = update.whole || update.changed.any();
+    std::bitset<CHANGE_BLOCKS_DOWN> band_changed;
+    for (int band = 0; band < CHANGE_BLOCKS_DOWN; ++band) {
+      for (int across = 0; across < CHANGE_BLOCKS_ACROSS && !band_changed[band]; ++across) {
+        band_changed[band] = update.whole || update.changed.test(across, band);
+      }
+    }
+    row_due_.assign(static_cast<std::size_t>(layout_.rows), false);
+    for (int row = 0; row < layout_.rows; ++row) {
+      const BlockRange down = blocks_down_[static_cast<std::size_t>(row)];
+      for (int band = down.first; band < down.end; ++band) {
+        if (band_changed[band]) row_due_[row] = true;
+      }
+    }
+    for (int text_row = 1; text_row <= text_rows; ++text_row) {
+      const int top = (text_row - 1) * text_height;
+      bool changed = false;
+      for (int band = top / CHANGE_BLOCK_HEIGHT;
+           band <= (top + text_height - 1) / CHANGE_BLOCK_HEIGHT; ++band) {
+        changed = changed || band_changed[band];
+      }
+      // Text the frame cannot tell from what was behind it (black on black) changes no pixel:
+      // the text rows are looked at themselves, and blinking ones where the blink turned.
+      const TextCell* cells = &update.text.cell(text_row, 1);
+      TextCell* last = &last_text_[static_cast<std::size_t>((text_row - 1) * TEXT_COLUMNS)];
+      if (!std::equal(cells, cells + TEXT_COLUMNS, last)) {
+        std::copy(cells, cells + TEXT_COLUMNS, last);
+        changed = true;
+      }
+      if (blink_turned) {
+        for (int column = 0; column < TEXT_COLUMNS && !changed; ++column) {
+          changed = (cells[column].colour & TEXT_BLINK) != 0;
+        }
+      }
+      if (!changed) continue;
+      any_due_ = true;
+      const CellRange rows = text_row_cells_[static_cast<std::size_t>(text_row - 1)];
+      for (int row = rows.first; row < rows.end; ++row) row_due_[row] = true;
+    }
+  }
+
   // The cells over the changed blocks, reduced anew; the others keep what they had.
   void reduce_changed(const PictureUpdate& update) {
     for (int row = 0; row < layout_.rows; ++row) {
+      if (!row_due_[row]) continue;
       std::bitset<CHANGE_BLOCKS_ACROSS> changed;
       const BlockRange down = blocks_down_[static_cast<std::size_t>(row)];
       for (int block_row = down.first; block_row < down.end; ++block_row) {
@@ -149,31 +225,38 @@ class SymbolPicture final : public TerminalPicture {
     const bool coloured = colours_.depth() != ColourDepth::two_colours;
     placed_.clear();
     for (int text_row = 1; text_row <= text_rows; ++text_row) {
-      const CellRange rows =
-          cells_over((text_row - 1) * text_height, text_row * text_height, layout_.rows,
-                     [&](int r) { return reduction_.frame_rows(r); });
+      const CellRange rows = text_row_cells_[static_cast<std::size_t>(text_row - 1)];
+      bool due = false;
+      for (int r = rows.first; r < rows.end; ++r) due = due || row_due_[r];
+      if (!due) continue;
       const int middle_y = (text_row - 1) * text_height + text_height / 2;
       int row = rows.first;
       while (row + 1 < rows.end && reduction_.frame_rows(row + 1).begin <= middle_y) ++row;
       for (int text_column = 1; text_column <= TEXT_COLUMNS; ++text_column) {
         const TextCell& cell = text.cell(text_row, text_column);
+        // Most cells are plain blanks.
+        if (cell.code == BLANK_CODE && cell.part == TextCell::Part::single &&
+            !(cell.colour & TEXT_REVERSE)) {
+          continue;
+        }
         if (cell.part == TextCell::Part::right_half || !shows_something(cell)) continue;
         if ((cell.colour & TEXT_BLINK) && blink_off) continue;
         const bool wide = cell.part == TextCell::Part::left_half;
         const int span = wide ? 2 : 1;
-        const int x = (text_column - 1) * GLYPH_COLUMN_WIDTH;
-        const CellRange columns = cells_over(x, x + span * GLYPH_COLUMN_WIDTH, layout_.columns,
-                                             [&](int c) { return reduction_.frame_columns(c); });
+        CellRange columns = text_column_cells_[static_cast<std::size_t>(text_column - 1)];
+        if (wide && text_column < TEXT_COLUMNS) {
+          columns.end = text_column_cells_[static_cast<std::size_t>(text_column)].end;
+        }
 
         DrawnCell drawn;
         drawn.text = true;
         drawn.character =
             wide ? double_character(cell.code, text.cell(text_row, text_column + 1).code)
                  : single_character(cell.code);
+        const std::uint32_t ink = text_rgb(cell.colour);
+        const std::uint32_t behind =
+            colour_behind(update.frame, text_column, text_row, text_rows, span, ink);
         if (coloured) {
-          const std::uint32_t ink = text_rgb(cell.colour);
-          const std::uint32_t behind =
-              colour_behind(update.frame, text_column, text_row, text_rows, span, ink);
           const bool reverse = cell.colour & TEXT_REVERSE;
           drawn.foreground = reverse ? behind : ink;
           drawn.background = reverse ? ink : behind;
@@ -202,10 +285,6 @@ class SymbolPicture final : public TerminalPicture {
     }
     keep_wide_characters_whole();
   }
-
-  struct CellRange {
-    int first, end;
-  };
 
   // The cells (of `count` along one way) whose frame pixels overlap those from `begin` to before
   // `end`; at least one.
@@ -253,6 +332,7 @@ class SymbolPicture final : public TerminalPicture {
   // a wide one or left a right half without its character: both become blanks.
   void keep_wide_characters_whole() {
     for (int row = 0; row < layout_.rows; ++row) {
+      if (!row_due_[row]) continue;
       for (int column = 0; column < layout_.columns; ++column) {
         DrawnCell& cell = wanted_[at(column, row)];
         const bool has_right =
@@ -358,6 +438,13 @@ class SymbolPicture final : public TerminalPicture {
   std::vector<DrawnCell> wanted_;          // what the cells should show
   std::vector<DrawnCell> shown_;           // what the terminal shows
   std::vector<bool> dirty_;
+  std::vector<bool> row_due_;              // rows of cells that may show something else this time
+  std::vector<CellRange> text_row_cells_;  // per text row: the rows of cells it covers
+  std::vector<CellRange> text_column_cells_;  // per text column: the columns of cells it covers
+  int text_rows_of_ranges_ = 0;               // the text rows they were found for
+  std::array<TextCell, TEXT_ROWS_MAX * TEXT_COLUMNS> last_text_{};  // the text last laid
+  bool blink_off_ = false;  // the blink phase it was laid in
+  bool any_due_ = false;
   // A text character and the cell it goes on.
   struct Placed {
     int column, row;
