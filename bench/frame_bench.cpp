@@ -8,11 +8,13 @@
 
 #include "bench_platform.hpp"
 #include "host/frame/frame.hpp"
+#include "host/frame/frame_composer.hpp"
 #include "host/frame/png_file.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/terminal/chafa_picture.hpp"
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/sextant_cells.hpp"
+#include "host/terminal/terminal_picture.hpp"
 #include "processor_counters.hpp"
 
 namespace velumo::bench {
@@ -74,31 +76,49 @@ void compose_full_frame(benchmark::State& state) {
 }
 BENCHMARK(compose_full_frame)->Unit(benchmark::kMicrosecond);
 
-// A terminal frame in symbols, as a paced run in an 80x24 terminal sends them: the frame reduced
-// to its cells, and the cells printed with their colours. Each pass recolours the plane, as the
-// palette flicker does, so that no print is a repeat of the last.
-void terminal_symbols_frame(benchmark::State& state, ColourDepth depth) {
+// A terminal frame in symbols, as a paced run sends them: the frame composed, the cells over
+// its changed blocks reduced again, and the cells that differ printed with their colours (or,
+// `whole`, every cell reduced and printed, as after a clear). Each pass recolours one palette
+// entry, as the palette flicker does, so that no print is a repeat of the last.
+void terminal_symbols_frame(benchmark::State& state, TerminalSize size, ColourDepth depth,
+                            bool whole) {
   BenchMachine& bench = program_screen();
-  Frame frame;
-  compose_frame(bench.machine->screen, Font::builtin(), 0, frame);
-  const PictureLayout layout = fit_picture(PictureKind::symbols, TerminalSize{80, 24});
+  const PictureLayout layout = fit_picture(PictureKind::symbols, size);
   TerminalDescription terminal({"TERM=xterm-256color"});
-  ChafaPicture picture({PictureKind::symbols, depth}, layout);
+  auto picture = make_terminal_picture({PictureKind::symbols, depth, true}, layout, terminal);
+  FrameComposer composer(Font::builtin());
   std::array<std::uint8_t, 16>& palette = bench.machine->screen.plane.palette;
   const std::array<std::uint8_t, 16> original = palette;
+  std::string out;
+  picture->draw({composer.frame(), composer.compose(bench.machine->screen, 0),
+                 bench.machine->screen.text, 0, true},
+                out);
   int pass = 0;
+  std::size_t bytes = 0;
   const ProcessorCounters counters(state);
   for (auto _ : state) {
     palette[1 + pass % 15] = static_cast<std::uint8_t>(pass * 7 % 16);
-    compose_frame(bench.machine->screen, Font::builtin(), 0, frame);
-    benchmark::DoNotOptimize(picture.render(frame, terminal));
+    const ChangedBlocks& changed = composer.compose(bench.machine->screen, 0);
+    out.clear();
+    picture->draw({composer.frame(), changed, bench.machine->screen.text, 0, whole}, out);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.data());
     ++pass;
   }
+  state.counters["bytes"] = benchmark::Counter(static_cast<double>(bytes) / pass);
   palette = original;
 }
-BENCHMARK_CAPTURE(terminal_symbols_frame, direct_colour, ColourDepth::direct)
+BENCHMARK_CAPTURE(terminal_symbols_frame, 80x24_direct_whole, TerminalSize{80, 24},
+                  ColourDepth::direct, true)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(terminal_symbols_frame, colours_256, ColourDepth::indexed_256)
+BENCHMARK_CAPTURE(terminal_symbols_frame, 80x24_256_whole, TerminalSize{80, 24},
+                  ColourDepth::indexed_256, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(terminal_symbols_frame, 100x30_direct_changed, TerminalSize{100, 30},
+                  ColourDepth::direct, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(terminal_symbols_frame, 200x60_direct_changed, TerminalSize{200, 60},
+                  ColourDepth::direct, false)
     ->Unit(benchmark::kMicrosecond);
 
 // The reduction alone, on one frame.

@@ -86,6 +86,7 @@ TEST(Options, EachOptionTakesItsGoodValues) {
       {{"--terminal-mode=kitty"}, [](Options& o) { o.terminal_mode = TerminalMode::kitty; }},
       {{"--terminal-mode=sixels"}, [](Options& o) { o.terminal_mode = TerminalMode::sixels; }},
       {{"--terminal-mode=symbols"}, [](Options& o) { o.terminal_mode = TerminalMode::symbols; }},
+      {{"--terminal-mode=blocks"}, [](Options& o) { o.terminal_mode = TerminalMode::blocks; }},
       {{"--speed=1"}, [](Options& o) { o.speed = Speed{.factor = 1}; }},
       {{"--speed=2"}, [](Options& o) { o.speed = Speed{.factor = 2}; }},
       {{"--speed=0.5"}, [](Options& o) { o.speed = Speed{.factor = 0.5}; }},
@@ -218,7 +219,8 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
       {{"--display="}, "--display needs a value"},
       {{"--display=Window"}, "--display: \"Window\" is not auto, window, terminal or none"},
       {{"--display=window "}, "--display: \"window \" is not"},
-      {{"--terminal-mode=sixel"}, "--terminal-mode: \"sixel\" is not auto, kitty, sixels or"},
+      {{"--terminal-mode=sixel"},
+       "--terminal-mode: \"sixel\" is not auto, kitty, sixels, symbols or blocks"},
 
       {{"--speed"}, "--speed needs a value"},
       {{"--speed=0"}, "--speed: \"0\" is not a factor from 0.01 to 10000, or max"},

@@ -278,6 +278,68 @@ TEST(TerminalEndToEnd, EveryWayOfEndingGivesTheTerminalBackAsItWasWithTheTextOnI
   }
 }
 
+bool has_sextants(const std::string& text) {
+  return text.find("\xF0\x9F\xAC") != std::string::npos;
+}
+
+// In symbols and blocks the text layer is the terminal's own text: the message can be read in
+// the pane while the program runs, and a run-time error's report with its prompt while it waits
+// for a key. In tmux, auto takes blocks: tmux has no pictures, and what draws its characters is
+// not known.
+TEST(TerminalEndToEnd, TheTextReadsAsTextWhileTheProgramRunsAndWaits) {
+  if (tmux_missing()) GTEST_SKIP() << "tmux is not installed";
+  const std::string prompt = "何かキーを押してください";
+  // Nothing of the terminal the tests run in names a terminal that draws sextants.
+  const std::vector<std::string> plain{"-u KITTY_WINDOW_ID", "-u VTE_VERSION",
+                                       "-u WEZTERM_EXECUTABLE", "-u TERM_PROGRAM"};
+  for (const std::string mode : {"auto", "blocks", "symbols"}) {
+    SCOPED_TRACE(mode);
+    {
+      TmuxRun run(
+          {"--display=terminal", "--terminal-mode=" + mode, "--clock=12:00:00.50", "@3", "hello"},
+          plain);
+      ASSERT_TRUE(eventually(
+          [&] {
+            return run.pane().find("HELLO") != std::string::npos && has_picture_symbols(run.pane());
+          },
+          20s))
+          << "no message among the picture:\n"
+          << run.pane();
+      EXPECT_EQ(run.pane_state("#{alternate_on}"), "1") << "still running";
+      EXPECT_EQ(has_sextants(run.pane()), mode == "symbols") << run.pane();
+      run.send_keys("q");
+      ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
+    }
+    {
+      TmuxRun run({"--display=terminal", "--terminal-mode=" + mode, "--rows=20",
+                   "--clock=12:00:00.47", "hello"},
+                  plain);
+      ASSERT_TRUE(eventually(
+          [&] {
+            const std::string pane = run.pane();
+            return pane.find(prompt) != std::string::npos &&
+                   pane.find("module=") != std::string::npos;
+          },
+          20s))
+          << "no error report with its prompt:\n"
+          << run.pane();
+      EXPECT_EQ(run.pane_state("#{alternate_on}"), "1") << "waiting for the key";
+      EXPECT_TRUE(has_picture_symbols(run.pane())) << "the picture is still there";
+      EXPECT_FALSE(run.ended());
+      // Keys typed before the prompt has settled do not count: one now and then, until it ends.
+      eventually(
+          [&] {
+            run.send_keys("k");
+            std::this_thread::sleep_for(400ms);
+            return run.ended();
+          },
+          30s);
+      ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
+      EXPECT_EQ(run.status(), 0);
+    }
+  }
+}
+
 // A DISPLAY left behind by a session that is gone (tmux over SSH): auto shows the terminal at once
 // and says nothing about the display it could not open.
 TEST(TerminalEndToEnd, AutoWithADisplayThatIsGoneShowsTheTerminal) {

@@ -157,10 +157,14 @@ TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAl
        PictureKind::symbols,
        {80, 24, 0, 0},
        {2, 1, 77, 24, 8, 16}},
-      {"symbols, wide terminal: centred across",
+      {"symbols, wide terminal: 80 x 25 cells centred, one for each text cell",
        PictureKind::symbols,
        {200, 30, 0, 0},
-       {53, 1, 96, 30, 8, 16}},
+       {61, 3, 80, 25, 8, 16}},
+      {"symbols, twice 80 x 25 and more: twice the cells, two by two for each text cell",
+       PictureKind::symbols,
+       {200, 60, 0, 0},
+       {21, 6, 160, 50, 8, 16}},
       {"symbols, tall terminal: centred down",
        PictureKind::symbols,
        {80, 60, 0, 0},
@@ -168,7 +172,11 @@ TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAl
       {"symbols on the cells the terminal measures",
        PictureKind::symbols,
        {100, 30, 1000, 600},
-       {3, 1, 96, 30, 10, 20}},
+       {11, 3, 80, 25, 10, 20}},
+      {"symbols on fewer than 25 rows: the frame's shape",
+       PictureKind::symbols,
+       {100, 24, 1000, 480},
+       {12, 1, 77, 24, 10, 20}},
       {"symbols on the smallest terminal", PictureKind::symbols, {1, 1, 0, 0}, {1, 1, 1, 1, 8, 16}},
       {"kitty: whole scale 1, the bottom row left free",
        PictureKind::kitty,
@@ -410,9 +418,12 @@ TEST_F(TerminalOnPty, SendsAFrameOnlyWhenWhatIsShownChangedOrTheTerminalDid) {
   EXPECT_EQ(count_of(out, FRAME_START), 1);
   EXPECT_EQ(out.find(CLEAR), std::string::npos) << "a new frame is drawn over the last one";
   // The picture is 77 x 24 cells from column 2: the block is on rows 11 to 14.
-  EXPECT_NE(out.find("\x1b[12;2H"), std::string::npos) << "the rows of the block are drawn";
-  EXPECT_EQ(out.find("\x1b[1;2H"), std::string::npos) << "rows that did not change are left out";
-  EXPECT_EQ(out.find("\x1b[24;2H"), std::string::npos);
+  // The block covers pixels 300..339 across (columns 36..40 of the picture, 38..42 of the
+  // terminal) and rows 180..219 (rows 10..13, 11..14 of the terminal).
+  EXPECT_NE(out.find("\x1b[12;38H"), std::string::npos) << "the cells of the block are drawn";
+  for (const char* untouched : {"\x1b[1;", "\x1b[24;", ";2H", ";50H"}) {
+    EXPECT_EQ(out.find(untouched), std::string::npos) << "cells that did not change are left out";
+  }
 
   // The palette makes those pixels another colour: the same state of the plane, another picture.
   screen.plane.palette[4] = 2;

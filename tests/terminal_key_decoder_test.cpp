@@ -236,5 +236,83 @@ TEST(TerminalKeyDecoder, StartsAfreshAfterAFlush) {
   }
 }
 
+// The terminal's answers to queries come on the keyboard's line, whenever the terminal sends
+// them. None of them is a key, however it is split; each is kept whole for whoever asked, and
+// keys around them still count.
+TEST(TerminalKeyDecoder, KeepsTheTerminalsAnswersOutOfTheKeys) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<KeyPress> presses;  // all of them, the flush's last
+    std::vector<std::string> answers;
+    std::size_t from_flush = 0;
+  };
+  const std::string da1 = "\x1B[?63;1;2;4;6;9;15;22c";
+  const std::string mode = "\x1B[?2026;2$y";
+  const std::string graphics = "\x1B[?2;0;1000;1000S";
+  const std::string cell = "\x1B[6;20;10t";
+  const std::string colour_bel = "\x1B]11;rgb:ffff/ffff/ffff\x07";
+  const std::string colour_st = "\x1B]11;rgb:0000/0000/0000\x1B\\";
+  const std::string kitty = "\x1B_Gi=31;OK\x1B\\";
+  const std::string version = "\x1BP>|kitty(0.26.5)\x1B\\";
+  const Case cases[] = {
+      {"each answer, a key after it",
+       da1 + "x" + mode + "x" + graphics + "x" + cell + "x" + colour_bel + "x" + colour_st + "x" +
+           kitty + "x" + version + "x",
+       {X, X, X, X, X, X, X, X},
+       {da1, mode, graphics, cell, colour_bel, colour_st, kitty, version}},
+      {"answers among keys",
+       "a" + kitty + "\x1B[A" + da1 + "b",
+       {key("a"), editing(72), key("b")},
+       {kitty, da1}},
+      // GRPH with the keys that begin answers still counts when no answer follows.
+      {"grph_bracket_underscore_p",
+       "\x1B]x\x1B_x\x1BPx",
+       {grph(key("]")), X, grph(key("_")), X, grph(key("P")), X},
+       {}},
+      {"grph_bracket_alone", "\x1B]", {grph(key("]"))}, {}, 1},
+      // Broken, partial or endless answers: dropped, never keys.
+      {"a string cut short by a control byte", "\x1B]11;rgb:00\r", {ENTER}, {}},
+      {"a string cut short by another sequence", "\x1B_Gi=31\x1B[B", {editing(80)}, {}},
+      {"a partial answer at the end", "\x1B]11;rgb:00", {}, {}},
+      {"a partial private sequence at the end", "\x1B[?62;4", {}, {}},
+      {"an endless string, then a key", "\x1B]11;" + repeated("f", 3000) + "\x1B\\x", {X}, {}},
+      {"an endless string ended by BEL", "\x1B]11;" + repeated("f", 3000) + "\x07x", {X}, {}},
+      {"an endless graphics reply cut by a key sequence",
+       "\x1B_G" + repeated("A", 3000) + "\x1B[B",
+       {editing(80)},
+       {}},
+      {"garbage in a private sequence", "\x1B[?6\x01x", {key("\x01"), X}, {}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t piece : {c.bytes.size(), std::size_t{1}, std::size_t{5}}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", in pieces of " << piece);
+      TerminalKeyDecoder decoder;
+      std::vector<KeyPress> out;
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) {
+        decoder.feed(std::string_view(c.bytes).substr(at, piece), out);
+        ASSERT_LE(decoder.pending_bytes(), MAX_PENDING_BYTES);
+      }
+      const std::vector<KeyPress> before(c.presses.begin(), c.presses.end() - c.from_flush);
+      EXPECT_EQ(describe(out), describe(before));
+      decoder.flush(out);
+      EXPECT_EQ(describe(out), describe(c.presses));
+      EXPECT_EQ(decoder.take_answers(), c.answers);
+      EXPECT_TRUE(decoder.take_answers().empty()) << "taken once";
+    }
+  }
+}
+
+// Answers nobody takes give way to newer ones: the decoder never grows with them.
+TEST(TerminalKeyDecoder, KeepsOnlyTheLatestAnswers) {
+  TerminalKeyDecoder decoder;
+  std::vector<KeyPress> out;
+  for (int i = 0; i < 1000; ++i) decoder.feed("\x1B[?" + std::to_string(i) + "c", out);
+  const std::vector<std::string> answers = decoder.take_answers();
+  ASSERT_EQ(answers.size(), MAX_KEPT_ANSWERS);
+  EXPECT_EQ(answers.back(), "\x1B[?999c");
+  EXPECT_TRUE(out.empty());
+}
+
 }  // namespace
 }  // namespace velumo

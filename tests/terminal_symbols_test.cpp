@@ -1,5 +1,6 @@
-// The picture in symbols: the frame reduced to cells of sextants, and those cells printed in the
-// colours the terminal has.
+// The picture in symbols and blocks: the frame reduced to cells of sextants or quadrants, those
+// cells printed in the colours the terminal has, only where they changed, with the text layer
+// over them as text.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,9 +9,16 @@
 #include <vector>
 
 #include "host/frame/frame.hpp"
+#include "host/frame/frame_composer.hpp"
+#include "host/glyphs/font.hpp"
 #include "host/terminal/chafa_picture.hpp"
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/sextant_cells.hpp"
+#include "host/terminal/terminal_picture.hpp"
+#include "host/terminal/text_characters.hpp"
+#include "services/screen/screen.hpp"
+#include "services/text/shift_jis.hpp"
+#include "support/test_platform.hpp"
 
 namespace velumo {
 namespace {
@@ -181,7 +189,351 @@ TEST(SextantReduction, TwoColoursSplitTheCellTheLargerIsTheBackgroundAndAFaintEd
   }
 }
 
+TEST(QuadrantCharacter, BlankFullBlockHalvesAndQuadrantsAllAmongTheBlockElements) {
+  struct Case {
+    std::uint8_t quadrants;
+    char32_t character;
+  };
+  // Bits: upper left 1, upper right 2, lower left 4, lower right 8.
+  const Case cases[] = {{0x0, U' '},      {0xF, U'\u2588'}, {0x3, U'\u2580'}, {0xC, U'\u2584'},
+                        {0x5, U'\u258C'}, {0xA, U'\u2590'}, {0x1, U'\u2598'}, {0x2, U'\u259D'},
+                        {0x4, U'\u2596'}, {0x8, U'\u2597'}, {0x9, U'\u259A'}, {0x6, U'\u259E'},
+                        {0x7, U'\u259B'}, {0xB, U'\u259C'}, {0xD, U'\u2599'}, {0xE, U'\u259F'}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(quadrant_character(c.quadrants), c.character) << "quadrants " << int{c.quadrants};
+  }
+}
+
+// A frame of many small figures in many colours, the same for every run.
+Frame speckled(unsigned seed) {
+  Frame frame;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int x = static_cast<int>(seed >> 8) % (FRAME_WIDTH - 3);
+    const int y = static_cast<int>(seed >> 20) % (FRAME_HEIGHT - 3);
+    const std::uint32_t colour = (seed & 0x7) == 0 ? WHITE : (seed * 2654435761u) & 0xFFFFFF;
+    paint(frame, x, y, 1 + static_cast<int>(seed >> 29), 1 + static_cast<int>(seed >> 30), colour);
+  }
+  return frame;
+}
+
+// The cells reduced one by one are the cells of the whole frame's reduction, on any layout.
+TEST(SextantReduction, OneCellAtATimeGivesWhatTheWholeFrameGives) {
+  const Frame frame = speckled(7);
+  struct Layout {
+    int columns, rows;
+  };
+  for (const CellSplit split : {CellSplit::sextants, CellSplit::quadrants}) {
+    for (const Layout layout : {Layout{80, 25}, Layout{77, 24}, Layout{160, 50}, Layout{13, 5},
+                                Layout{1, 1}, Layout{400, 150}}) {
+      SCOPED_TRACE(::testing::Message() << layout.columns << " x " << layout.rows << ", split "
+                                        << static_cast<int>(split));
+      SextantReduction reduction(layout.columns, layout.rows, split);
+      std::vector<SextantCell> cells;
+      reduction.reduce(frame, cells);
+      int wrong = 0;
+      for (int row = 0; row < layout.rows; ++row) {
+        for (int column = 0; column < layout.columns; ++column) {
+          const SextantCell& cell = cells[static_cast<std::size_t>(row * layout.columns + column)];
+          if (!(reduction.reduce_cell(frame, column, row) == cell)) ++wrong;
+          if (split == CellSplit::quadrants && (cell.sextants & ~ALL_QUADRANTS) != 0) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 // ---- Printed for the terminal ---------------------------------------------------------------
+
+// What a terminal shows after the bytes it was sent: cursor positions, colours and characters, a
+// wide character over two cells. A character written over half of a wide one takes the other
+// half away, as terminals do; the half left shows '~', which no picture draws.
+class EmulatedTerminal {
+ public:
+  struct Cell {
+    std::string character = " ";
+    std::string foreground = "?";
+    std::string background = "?";
+    int width = 1;  // 2: a wide character, whose right half the next cell is (0)
+
+    // A blank shows only its background.
+    bool looks_like(const Cell& other) const {
+      if (character != other.character || width != other.width) return false;
+      if (background != other.background) return false;
+      return character == " " || width == 0 || foreground == other.foreground;
+    }
+  };
+
+  EmulatedTerminal(int columns, int rows)
+      : columns_(columns), rows_(rows), cells_(static_cast<std::size_t>(columns * rows)) {}
+
+  const Cell& cell(int column, int row) const {
+    return cells_[static_cast<std::size_t>((row - 1) * columns_ + (column - 1))];
+  }
+  int columns() const { return columns_; }
+  int rows() const { return rows_; }
+
+  // The row's characters, as a pane shows them.
+  std::string row_text(int row) const {
+    std::string text;
+    for (int column = 1; column <= columns_; ++column) {
+      if (cell(column, row).width != 0) text += cell(column, row).character;
+    }
+    return text;
+  }
+
+  void feed(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+      if (bytes[i] == '\x1b') {
+        ASSERT_LT(i + 1, bytes.size());
+        ASSERT_EQ(bytes[i + 1], '[') << "only control sequences";
+        std::size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+        ASSERT_LT(end, bytes.size());
+        control(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end + 1;
+        continue;
+      }
+      const Utf8Front front = utf8_front(bytes.substr(i));
+      ASSERT_GT(front.length, 0u) << "a broken character";
+      put(std::string(bytes.substr(i, front.length)));
+      i += front.length;
+    }
+  }
+
+ private:
+  std::vector<int> numbers(std::string_view parameters) {
+    std::vector<int> values{0};
+    for (const char c : parameters) {
+      if (c == ';') {
+        values.push_back(0);
+      } else {
+        values.back() = values.back() * 10 + (c - '0');
+      }
+    }
+    return values;
+  }
+
+  void control(std::string_view parameters, char final) {
+    const std::vector<int> values = numbers(parameters);
+    if (final == 'H') {
+      row_ = std::max(1, values[0]);
+      column_ = std::max(1, values.size() > 1 ? values[1] : 1);
+    } else if (final == 'G') {
+      column_ = std::max(1, values[0]);
+    } else if (final == 'm') {
+      for (std::size_t k = 0; k < values.size(); ++k) {
+        const int v = values[k];
+        if (v == 0) {
+          foreground_ = background_ = "default";
+        } else if ((v == 38 || v == 48) && k + 1 < values.size() && values[k + 1] == 2) {
+          (v == 38 ? foreground_ : background_) = "rgb " + std::to_string(values[k + 2]) + "," +
+                                                  std::to_string(values[k + 3]) + "," +
+                                                  std::to_string(values[k + 4]);
+          k += 4;
+        } else if ((v == 38 || v == 48) && k + 1 < values.size() && values[k + 1] == 5) {
+          (v == 38 ? foreground_ : background_) = "256 " + std::to_string(values[k + 2]);
+          k += 2;
+        } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
+          foreground_ = "16 " + std::to_string(v);
+        } else if ((v >= 40 && v <= 47) || (v >= 100 && v <= 107)) {
+          background_ = "16 " + std::to_string(v - 10);
+        } else {
+          ADD_FAILURE() << "attribute " << v;
+        }
+      }
+    } else {
+      ADD_FAILURE() << "sequence ending in " << final;
+    }
+  }
+
+  Cell& at(int column) {
+    return cells_[static_cast<std::size_t>((row_ - 1) * columns_ + (column - 1))];
+  }
+
+  // Takes away the other half of a wide character that `column` is half of.
+  void break_wide(int column) {
+    if (at(column).width == 0 && column > 1) at(column - 1) = Cell{"~", "", "", 1};
+    if (at(column).width == 2 && column < columns_) at(column + 1) = Cell{"~", "", "", 1};
+  }
+
+  void put(const std::string& character) {
+    ASSERT_GE(row_, 1);
+    ASSERT_LE(row_, rows_) << "below the picture";
+    ASSERT_LE(column_, columns_) << "right of the picture, on row " << row_;
+    char32_t code = 0;
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(character[k]); };
+    if (character.size() == 1) code = b(0);
+    if (character.size() == 2) code = (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    if (character.size() == 3) code = (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    if (character.size() == 4)
+      code = (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+    const int width = is_wide(code) ? 2 : 1;
+    break_wide(column_);
+    if (width == 2) {
+      ASSERT_LT(column_, columns_);
+      break_wide(column_ + 1);
+      at(column_ + 1) = Cell{"", foreground_, background_, 0};
+    }
+    at(column_) = Cell{character, foreground_, background_, width};
+    column_ += width;
+  }
+
+  int columns_, rows_;
+  std::vector<Cell> cells_;
+  int row_ = 1, column_ = 1;
+  std::string foreground_ = "default", background_ = "default";
+};
+
+// The cells of two terminals that do not look alike, for a failure message.
+std::string differences(const EmulatedTerminal& a, const EmulatedTerminal& b) {
+  std::string text;
+  int count = 0;
+  for (int row = 1; row <= a.rows(); ++row) {
+    for (int column = 1; column <= a.columns(); ++column) {
+      const auto& x = a.cell(column, row);
+      const auto& y = b.cell(column, row);
+      if (x.looks_like(y)) continue;
+      if (++count <= 5) {
+        text += "(" + std::to_string(column) + "," + std::to_string(row) + "): '" + x.character +
+                "' " + x.foreground + "/" + x.background + " w" + std::to_string(x.width) +
+                " against '" + y.character + "' " + y.foreground + "/" + y.background + " w" +
+                std::to_string(y.width) + "; ";
+      }
+    }
+  }
+  return count == 0 ? "" : std::to_string(count) + " cells differ: " + text;
+}
+
+// The screen drawn anew on a terminal of its own, all at once.
+EmulatedTerminal drawn_whole(const PictureChoice& choice, const PictureLayout& layout,
+                             TerminalDescription& terminal, const Screen& screen,
+                             std::uint64_t timeline_ns) {
+  FrameComposer composer(Font::builtin());
+  const ChangedBlocks& changed = composer.compose(screen, timeline_ns);
+  auto picture = make_terminal_picture(choice, layout, terminal);
+  std::string out;
+  picture->draw({composer.frame(), changed, screen.text, timeline_ns, true}, out);
+  EmulatedTerminal shown(layout.column + layout.columns - 1, layout.row + layout.rows - 1);
+  shown.feed(out);
+  return shown;
+}
+
+// Step by step the screen changes (figures, palette, text in colours, double-byte characters,
+// reverse and blinking text, the text scrolling); each step prints only what changed, and the
+// terminal then shows exactly what a picture drawn anew shows.
+TEST(SymbolPicture, PrintingOnlyTheChangedCellsShowsWhatAWholePictureShows) {
+  struct Setting {
+    TerminalSize size;
+    PictureChoice choice;
+  };
+  const Setting settings[] = {
+      {{100, 30}, {PictureKind::symbols, ColourDepth::direct, false}},
+      {{100, 30}, {PictureKind::symbols, ColourDepth::direct, true}},
+      {{200, 60}, {PictureKind::symbols, ColourDepth::indexed_256, false}},
+      {{80, 24}, {PictureKind::symbols, ColourDepth::indexed_16, true}},
+      {{45, 14}, {PictureKind::symbols, ColourDepth::direct, false}},
+      {{100, 30}, {PictureKind::symbols, ColourDepth::two_colours, false}},
+  };
+  for (const Setting& setting : settings) {
+    const PictureLayout layout = fit_picture(PictureKind::symbols, setting.size);
+    SCOPED_TRACE(::testing::Message() << layout.columns << " x " << layout.rows << ", depth "
+                                      << static_cast<int>(setting.choice.depth) << ", sextants "
+                                      << setting.choice.sextants);
+    TerminalDescription terminal({"TERM=xterm-256color"});
+    testing::TestPlatform platform;
+    Screen screen(platform, 25, ColourModel::sixteen_colour);
+    FrameComposer composer(Font::builtin());
+    auto picture = make_terminal_picture(setting.choice, layout, terminal);
+    EmulatedTerminal shown(layout.column + layout.columns - 1, layout.row + layout.rows - 1);
+    unsigned seed = 99;
+    const auto next = [&](unsigned range) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % range;
+    };
+    for (int step = 0; step < 40; ++step) {
+      SCOPED_TRACE(::testing::Message() << "step " << step);
+      for (int i = 0; i < 20; ++i) {  // figures
+        const auto x = next(PLANE_WIDTH - 2), y = next(PLANE_HEIGHT - 2);
+        const auto colour = static_cast<std::uint8_t>(next(16));
+        for (unsigned d = 0; d < 4; ++d) {
+          screen.plane.pixels[(y + d / 2) * PLANE_WIDTH + x + d % 2] = colour;
+        }
+      }
+      if (step % 5 == 1) screen.plane.palette[next(16)] = static_cast<std::uint8_t>(next(4096));
+      screen.text.move_cursor(static_cast<int>(1 + next(24)), static_cast<int>(1 + next(76)));
+      screen.text.set_colour(static_cast<std::uint8_t>(next(32)));
+      switch (step % 4) {
+        case 0:
+          write_text(screen, "HELLO");
+          break;
+        case 1:
+          screen.text.put_double(0x82, 0xA0);  // a hiragana
+          screen.text.put_single('x');
+          break;
+        case 2:
+          screen.text.put_single(0x5C);  // the yen sign
+          screen.text.put_double(0x88, 0x9F);
+          break;
+        case 3:
+          if (step % 8 == 3) screen.text.scroll_up();
+          break;
+      }
+      const std::uint64_t timeline_ns = step * 300'000'000ull;  // blinking text comes and goes
+      const ChangedBlocks& changed = composer.compose(screen, timeline_ns);
+      std::string out;
+      picture->draw({composer.frame(), changed, screen.text, timeline_ns, step == 0}, out);
+      shown.feed(out);
+      ASSERT_EQ(
+          differences(shown, drawn_whole(setting.choice, layout, terminal, screen, timeline_ns)),
+          "");
+    }
+  }
+}
+
+// The text layer reads as text, in its colours, one terminal cell for each text cell on 80 x 25
+// cells; on a 20-row screen each text row is on a row of its own.
+TEST(SymbolPicture, TheTextIsTheTerminalsOwnCharactersOverThePicture) {
+  TerminalDescription terminal({"TERM=xterm-256color"});
+  for (const int text_rows : {25, 20}) {
+    SCOPED_TRACE(::testing::Message() << text_rows << " rows");
+    testing::TestPlatform platform;
+    Screen screen(platform, text_rows, ColourModel::sixteen_colour);
+    for (int y = 0; y < PLANE_HEIGHT; ++y) {  // a blue plane under the text
+      for (int x = 0; x < PLANE_WIDTH; ++x) screen.plane.pixels[y * PLANE_WIDTH + x] = 1;
+    }
+    screen.text.move_cursor(2, 3);
+    screen.text.set_colour(4);  // red
+    write_text(screen, "HELLO");
+    screen.text.move_cursor(text_rows - 1, 10);
+    screen.text.set_colour(7 | 8);  // reversed white
+    screen.text.put_double(0x82, 0xA0);
+    screen.text.put_single('!');
+
+    const PictureLayout layout = fit_picture(PictureKind::symbols, {100, 30, 0, 0});
+    ASSERT_EQ(layout.columns, 80);
+    const EmulatedTerminal shown = drawn_whole({PictureKind::symbols, ColourDepth::direct, false},
+                                               layout, terminal, screen, 0);
+    // Text rows 2 and 24 of 25, or 2 and 19 of 20, hold the middles of cell rows 2 and 24.
+    const int hello_row = layout.row + 1;
+    EXPECT_NE(shown.row_text(hello_row).find("HELLO"), std::string::npos)
+        << shown.row_text(hello_row);
+    const auto& h = shown.cell(layout.column + 2, hello_row);
+    EXPECT_EQ(h.character, "H");
+    EXPECT_EQ(h.foreground, "rgb 255,0,0");
+    const std::uint32_t blue = plane_rgb(screen.plane.palette[1]);
+    EXPECT_EQ(h.background, "rgb 0,0," + std::to_string(blue & 0xFF)) << "the plane's colour";
+
+    const int last_row = layout.row + 23;
+    const std::string row = shown.row_text(last_row);
+    EXPECT_NE(row.find("\xE3\x81\x82!"), std::string::npos) << row;
+    const auto& wide = shown.cell(layout.column + 9, last_row);
+    EXPECT_EQ(wide.width, 2);
+    EXPECT_EQ(wide.background, "rgb 255,255,255") << "reversed";
+    EXPECT_EQ(shown.cell(layout.column + 11, last_row).character, "!");
+  }
+}
 
 TEST(SymbolPicture, PrintsTheCellsInTheColoursTheTerminalHas) {
   // Two cells: the left all white, the right with its left column of sub-cells red.
@@ -210,21 +562,31 @@ TEST(SymbolPicture, PrintsTheCellsInTheColoursTheTerminalHas) {
       // database knows no terminal without colours: the depth is as good as asked for).
       {"TERM=xterm-256color", ColourDepth::two_colours, {full_block, left_half}, {"38;", "48;"}},
   };
+  testing::TestPlatform platform;
+  const TextLayer text;
+  ChangedBlocks all;
+  all.mark_all();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.environment << ", depth " << static_cast<int>(c.depth));
     TerminalDescription terminal({c.environment});
     if (c.depth != ColourDepth::two_colours) {
       ASSERT_EQ(choose_picture(TerminalMode::symbols, terminal.abilities()).depth, c.depth);
     }
-    ChafaPicture picture({PictureKind::symbols, c.depth}, layout);
-    const std::string printed = picture.render(frame, terminal);
-    for (const std::string& part : c.present) {
-      EXPECT_NE(printed.find(part), std::string::npos) << part << " in " << printed;
+    for (const bool sextants : {true, false}) {
+      auto picture =
+          make_terminal_picture({PictureKind::symbols, c.depth, sextants}, layout, terminal);
+      std::string printed;
+      picture->draw({frame, all, text, 0, true}, printed);
+      for (const std::string& part : c.present) {
+        EXPECT_NE(printed.find(part), std::string::npos) << part << " in " << printed;
+      }
+      for (const std::string& part : c.absent) {
+        EXPECT_EQ(printed.find(part), std::string::npos) << part << " in " << printed;
+      }
+      std::string again;
+      picture->draw({frame, all, text, 0, false}, again);
+      EXPECT_EQ(again, "") << "the terminal shows that already";
     }
-    for (const std::string& part : c.absent) {
-      EXPECT_EQ(printed.find(part), std::string::npos) << part << " in " << printed;
-    }
-    EXPECT_EQ(picture.render(frame, terminal), printed) << "the same frame prints the same";
   }
 }
 

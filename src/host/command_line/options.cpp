@@ -124,13 +124,14 @@ Complaint apply_display(Options& options, std::string_view value) {
 }
 
 Complaint apply_terminal_mode(Options& options, std::string_view value) {
-  static constexpr std::array<std::pair<std::string_view, TerminalMode>, 4> CHOICES{{
+  static constexpr std::array<std::pair<std::string_view, TerminalMode>, 5> CHOICES{{
       {"auto", TerminalMode::automatic},
       {"kitty", TerminalMode::kitty},
       {"sixels", TerminalMode::sixels},
       {"symbols", TerminalMode::symbols},
+      {"blocks", TerminalMode::blocks},
   }};
-  return choose(value, CHOICES, "auto, kitty, sixels or symbols", options.terminal_mode);
+  return choose(value, CHOICES, "auto, kitty, sixels, symbols or blocks", options.terminal_mode);
 }
 
 Complaint apply_speed(Options& options, std::string_view value) {
@@ -241,8 +242,8 @@ Complaint apply_window_id(Options& options, std::string_view value) {
 constexpr std::array<OptionRule, 21> RULES{{
     {"display", "WHERE", "auto, window, terminal or none",
      "where to show: auto (default), window, terminal or none", apply_display},
-    {"terminal-mode", "HOW", "auto, kitty, sixels or symbols",
-     "terminal output: auto (default), kitty, sixels, symbols", apply_terminal_mode},
+    {"terminal-mode", "HOW", "auto, kitty, sixels, symbols or blocks",
+     "auto (default), kitty, sixels, symbols or blocks", apply_terminal_mode},
     {"speed", "FACTOR", "a factor from 0.01 to 10000, or max",
      "pacing: 1 = the original machine, max = never wait", apply_speed},
     {"clock", "TIMES", "HH:MM:SS.CC[,HH:MM:SS.CC...]",
@@ -371,6 +372,8 @@ std::string help_text() {
       "too). In a window, Alt+Enter or F11 toggles full screen and F12 saves a\n"
       "screenshot in the pictures folder. In a window given by --window-id, --root or\n"
       "a screensaver, the keys are the screensaver's: SIGTERM ends the run.\n"
+      "In a terminal, symbols need a font with the sextant characters: where the\n"
+      "picture shows boxes or question marks, try --terminal-mode=blocks.\n"
       "The window opens on X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY); with both set,\n"
       "on X11. SDL_VIDEODRIVER=wayland (or x11) picks the one it opens on.\n"
       "Exit status: 0 when the program ran, even when it ended with a run-time error;\n"

@@ -3,52 +3,16 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "host/glyphs/cell_table.hpp"
 #include "host/glyphs/code_points.hpp"
+#include "host/terminal/text_characters.hpp"
 #include "services/text/shift_jis.hpp"
 
 namespace velumo {
 
 namespace {
 
-constexpr std::uint8_t REVERSE = 8;
-constexpr std::uint8_t BLINK = 16;
-constexpr char32_t REPLACEMENT = U'\uFFFD';
-// What the screen shows as a hollow box: a pair with no character behind it.
-constexpr char32_t HOLLOW_BOX = U'\u25A1';
-
-// East Asian wide and full-width ranges: a terminal gives these two columns.
-bool is_wide(char32_t c) {
-  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) ||
-         (c >= 0x3041 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
-         (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF) ||
-         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) ||
-         (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
-         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
-}
-
-// The character a single-byte cell shows, as one terminal column.
-char32_t single_character(std::uint8_t code) {
-  const char32_t c = BUILTIN_CODE_POINTS.single[code];
-  if (c == 0) return U' ';
-  // The machine's half-width kanji have no one-column form; a wide one would spill into the
-  // next cell and be cut in half by it.
-  if (is_wide(c)) return REPLACEMENT;
-  return c;
-}
-
-char32_t double_character(std::uint8_t lead, std::uint8_t trail) {
-  const int index = double_byte_index(lead, trail);
-  const char32_t c = index < 0 ? 0 : BUILTIN_CODE_POINTS.double_byte[index];
-  return c == 0 ? HOLLOW_BOX : c;
-}
-
-bool shows_something(const TextCell& cell) {
-  if (cell.colour & REVERSE) return true;  // a reversed blank is a lit cell
-  if (cell.part != TextCell::Part::single) return true;
-  const char32_t c = single_character(cell.code);
-  return c != U' ';
-}
+constexpr std::uint8_t REVERSE = TEXT_REVERSE;
+constexpr std::uint8_t BLINK = TEXT_BLINK;
 
 // The terminal's colour numbers have red in the low bit and blue in the high one; the machine's
 // have them the other way round (blue 1, green 2, red 4).
@@ -56,9 +20,11 @@ int terminal_colour(std::uint8_t colour) {
   return (colour & 4 ? 1 : 0) | (colour & 2 ? 2 : 0) | (colour & 1 ? 4 : 0);
 }
 
-std::string attributes(std::uint8_t colour) {
+std::string attributes(std::uint8_t colour, bool coloured) {
   std::string sgr = "\x1b[0";
-  if ((colour & 7) != DEFAULT_TEXT_COLOUR) sgr += ";3" + std::to_string(terminal_colour(colour));
+  if (coloured && (colour & 7) != DEFAULT_TEXT_COLOUR) {
+    sgr += ";3" + std::to_string(terminal_colour(colour));
+  }
   if (colour & REVERSE) sgr += ";7";
   if (colour & BLINK) sgr += ";5";
   return sgr + "m";
@@ -75,7 +41,7 @@ int last_shown(const TextLayer& text, int row, int width) {
   return 0;
 }
 
-void write_row(const TextLayer& text, int row, int width, std::string& out) {
+void write_row(const TextLayer& text, int row, int width, bool coloured, std::string& out) {
   const int last = last_shown(text, row, width);
   std::uint8_t current = DEFAULT_TEXT_COLOUR;
   bool pinned = true;  // whether the terminal's column is known to be this cell's
@@ -97,9 +63,11 @@ void write_row(const TextLayer& text, int row, int width, std::string& out) {
     }
     // A blank that is not reversed looks the same in any colour: no change of attributes for it.
     const bool plain_blank = c == U' ' && !(cell.colour & REVERSE);
-    if (!plain_blank && cell.colour != current) {
-      out += attributes(cell.colour);
-      current = cell.colour;
+    const auto shown = static_cast<std::uint8_t>(
+        coloured ? cell.colour : (cell.colour & ~7) | DEFAULT_TEXT_COLOUR);
+    if (!plain_blank && shown != current) {
+      out += attributes(shown, coloured);
+      current = shown;
     }
     if (!pinned) out += "\x1b[" + std::to_string(column) + "G";
     out += utf8_of(c);
@@ -111,7 +79,7 @@ void write_row(const TextLayer& text, int row, int width, std::string& out) {
 
 }  // namespace
 
-std::string final_text(const TextLayer& text, int terminal_columns) {
+std::string final_text(const TextLayer& text, int terminal_columns, bool coloured) {
   const int width = std::clamp(terminal_columns, 1, TEXT_COLUMNS);
   int last_row = text.cursor_row();
   for (int row = last_row + 1; row <= text.text_rows(); ++row) {
@@ -122,7 +90,7 @@ std::string final_text(const TextLayer& text, int terminal_columns) {
   std::string out = "\r";
   for (int row = 1; row <= last_row; ++row) {
     out += "\x1b[K";
-    write_row(text, row, width, out);
+    write_row(text, row, width, coloured, out);
     if (row < last_row) out += "\r\n";
   }
   if (last_row > text.cursor_row())

@@ -14,9 +14,11 @@ namespace velumo {
 //
 // Characters are those the screen draws for each cell, in UTF-8; colours are the terminal's
 // eight, with the machine's usual text colour (7) as the terminal's own default, reverse as
-// reverse video and blink as blink. The terminal's idea of a character's width is not trusted:
-// after any character outside ASCII the next column is set explicitly, so the 80-column grid
-// holds whatever width the terminal gives it.
-std::string final_text(const TextLayer& text, int terminal_columns);
+// reverse video and blink as blink. Without `coloured` (for a terminal whose own background is
+// light, where yellow or cyan could hardly be read) every character is in the terminal's own
+// colours, reverse and blink still as they are. The terminal's idea of a character's width is not
+// trusted: after any character outside ASCII the next column is set explicitly, so the 80-column
+// grid holds whatever width the terminal gives it.
+std::string final_text(const TextLayer& text, int terminal_columns, bool coloured = true);
 
 }  // namespace velumo

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "host/frame/frame.hpp"
+#include "services/screen/text_layer.hpp"
 
 namespace velumo {
 
@@ -35,13 +36,15 @@ PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& ab
     case TerminalMode::sixels:
       return {PictureKind::sixels, ColourDepth::direct};
     case TerminalMode::symbols:
-      return {PictureKind::symbols, depth};
+      return {PictureKind::symbols, depth, true};
+    case TerminalMode::blocks:
+      return {PictureKind::symbols, depth, false};
     case TerminalMode::automatic:
       break;
   }
   if (abilities.kitty_images) return {PictureKind::kitty, ColourDepth::direct};
   if (abilities.sixels) return {PictureKind::sixels, ColourDepth::direct};
-  return {PictureKind::symbols, depth};
+  return {PictureKind::symbols, depth, abilities.sextants};
 }
 
 PictureLayout fit_picture(PictureKind kind, const TerminalSize& size) {
@@ -54,6 +57,14 @@ PictureLayout fit_picture(PictureKind kind, const TerminalSize& size) {
   } else {
     layout.cell_width = USUAL_CELL_WIDTH;
     layout.cell_height = USUAL_CELL_HEIGHT;
+  }
+  if (kind == PictureKind::symbols && columns >= TEXT_COLUMNS && rows >= TEXT_ROWS_MAX) {
+    const int times = std::min(columns / TEXT_COLUMNS, rows / TEXT_ROWS_MAX);
+    layout.columns = TEXT_COLUMNS * times;
+    layout.rows = TEXT_ROWS_MAX * times;
+    layout.column = 1 + (columns - layout.columns) / 2;
+    layout.row = 1 + (rows - layout.rows) / 2;
+    return layout;
   }
   const double cell_w = layout.cell_width;
   const double cell_h = layout.cell_height;

@@ -36,6 +36,7 @@ struct TerminalAbilities {
 struct PictureChoice {
   PictureKind kind = PictureKind::symbols;
   ColourDepth depth = ColourDepth::direct;  // of symbols; pictures in pixels are always direct
+  bool sextants = true;  // of symbols: sextants, or half blocks and quadrants (blocks)
 };
 
 // The best the terminal can do, or what was asked for: a request is obeyed even where the
@@ -65,10 +66,11 @@ struct PictureLayout {
   friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 
-// The frame at its own shape, as large as the terminal allows, centred. Symbols may fill every
-// row; a picture in pixels leaves the bottom row free, since the cursor goes to the line below
-// it and would scroll the screen from there. Pixels are shown at a whole multiple of the frame's
-// size when one fits, so that every dot stays sharp.
+// The frame at its own shape, as large as the terminal allows, centred. Symbols on 80 x 25
+// cells or more take a whole multiple of that, so that every text cell has cells of its own;
+// symbols may fill every row; a picture in pixels leaves the bottom row free, since the cursor goes
+// to the line below it and would scroll the screen from there. Pixels are shown at a whole multiple
+// of the frame's size when one fits, so that every dot stays sharp.
 PictureLayout fit_picture(PictureKind kind, const TerminalSize& size);
 
 }  // namespace velumo

@@ -10,17 +10,15 @@ namespace velumo {
 namespace {
 
 constexpr int SUB_COLUMNS = 2;
-constexpr int SUB_ROWS = 3;
-constexpr int SUB_CELLS = SUB_COLUMNS * SUB_ROWS;
+constexpr int MOST_SUB_CELLS = 6;
 
 // The left and the right column of sub-cells: these two are block elements, not sextants.
 constexpr std::uint8_t LEFT_HALF = 0x15;
 constexpr std::uint8_t RIGHT_HALF = 0x2A;
 
-// The largest sub-cell (a picture of one cell) takes half the frame's columns and a third of its
-// rows, rounded up; its light must fit the 32 bits of a sub-cell's sum.
-static_assert(std::uint64_t{FRAME_WIDTH / SUB_COLUMNS} *
-                  ((FRAME_HEIGHT + SUB_ROWS - 1) / SUB_ROWS) * 255 * 255 <=
+// The largest sub-cell (a picture of one cell in quadrants) takes half the frame's columns and
+// half its rows; its light must fit the 32 bits of a sub-cell's sum.
+static_assert(std::uint64_t{FRAME_WIDTH / SUB_COLUMNS} * (FRAME_HEIGHT / 2) * 255 * 255 <=
               0xFFFFFFFFu);
 
 struct Colour {
@@ -77,12 +75,62 @@ char32_t sextant_character(std::uint8_t sextants) {
   return U'\U0001FB00' + sextants - 1 - (sextants > LEFT_HALF) - (sextants > RIGHT_HALF);
 }
 
-SextantReduction::SextantReduction(int columns, int rows)
+char32_t quadrant_character(std::uint8_t quadrants) {
+  // Indexed by the quadrants' bits: upper left 1, upper right 2, lower left 4, lower right 8.
+  static constexpr char32_t CHARACTERS[16] = {
+      U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
+      U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
+  };
+  return CHARACTERS[quadrants & ALL_QUADRANTS];
+}
+
+SextantReduction::SextantReduction(int columns, int rows, CellSplit split)
     : columns_(columns),
       rows_(rows),
+      split_(split),
+      sub_rows_(split == CellSplit::sextants ? 3 : 2),
+      sub_cells_(SUB_COLUMNS * sub_rows_),
       columns_of_(parts_of(FRAME_WIDTH, columns * SUB_COLUMNS)),
-      rows_of_(parts_of(FRAME_HEIGHT, rows * SUB_ROWS)),
-      sums_(static_cast<std::size_t>(columns * SUB_COLUMNS * rows * SUB_ROWS)) {}
+      rows_of_(parts_of(FRAME_HEIGHT, rows * sub_rows_)),
+      sums_(static_cast<std::size_t>(columns * SUB_COLUMNS * rows * sub_rows_)) {}
+
+PixelSpan SextantReduction::frame_columns(int column) const {
+  return {columns_of_[static_cast<std::size_t>(column * SUB_COLUMNS)].begin,
+          columns_of_[static_cast<std::size_t>(column * SUB_COLUMNS + SUB_COLUMNS - 1)].end};
+}
+
+PixelSpan SextantReduction::frame_rows(int row) const {
+  return {rows_of_[static_cast<std::size_t>(row * sub_rows_)].begin,
+          rows_of_[static_cast<std::size_t>(row * sub_rows_ + sub_rows_ - 1)].end};
+}
+
+SextantCell SextantReduction::reduce_cell(const Frame& frame, int column, int row) const {
+  // The same sums as reduce() makes, in the same order of additions for each sub-cell.
+  std::array<Sum, MOST_SUB_CELLS> sums{};
+  std::array<const Sum*, MOST_SUB_CELLS> light{};
+  std::array<std::uint32_t, MOST_SUB_CELLS> pixels{};
+  for (int k = 0; k < sub_cells_; ++k) {
+    const PixelSpan& columns = columns_of_[static_cast<std::size_t>(column * SUB_COLUMNS + k % 2)];
+    const PixelSpan& rows = rows_of_[static_cast<std::size_t>(row * sub_rows_ + k / 2)];
+    Sum& sum = sums[static_cast<std::size_t>(k)];
+    for (int x = columns.begin; x < columns.end; ++x) {
+      std::uint32_t red = 0, green = 0, blue = 0;
+      for (int y = rows.begin; y < rows.end; ++y) {
+        const std::uint32_t pixel = frame.pixels[static_cast<std::size_t>(y * FRAME_WIDTH + x)];
+        const std::uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+        red += r * r;
+        green += g * g;
+        blue += b * b;
+      }
+      sum.red += red;
+      sum.green += green;
+      sum.blue += blue;
+    }
+    light[static_cast<std::size_t>(k)] = &sum;
+    pixels[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(columns.size() * rows.size());
+  }
+  return choose(light.data(), pixels.data());
+}
 
 void SextantReduction::reduce(const Frame& frame, std::vector<SextantCell>& cells) {
   // Down first, a row of sub-cells at a time: the light of every frame column over the sub-cells'
@@ -124,90 +172,89 @@ void SextantReduction::reduce(const Frame& frame, std::vector<SextantCell>& cell
   cells.resize(static_cast<std::size_t>(columns_ * rows_));
   for (int row = 0; row < rows_; ++row) {
     for (int column = 0; column < columns_; ++column) {
-      SextantCell& cell = cells[static_cast<std::size_t>(row * columns_ + column)];
-      // The cell's six sub-cells, in the order of their bits.
-      std::array<const Sum*, SUB_CELLS> light;
-      std::array<std::uint32_t, SUB_CELLS> pixels;
-      bool dark = true;
-      for (int k = 0; k < SUB_CELLS; ++k) {
-        const int sub_row = row * SUB_ROWS + k / SUB_COLUMNS;
+      // The cell's sub-cells, in the order of their bits.
+      std::array<const Sum*, MOST_SUB_CELLS> light{};
+      std::array<std::uint32_t, MOST_SUB_CELLS> pixels{};
+      for (int k = 0; k < sub_cells_; ++k) {
+        const int sub_row = row * sub_rows_ + k / SUB_COLUMNS;
         const int sub_column = column * SUB_COLUMNS + k % SUB_COLUMNS;
         light[k] = &sums_[static_cast<std::size_t>(sub_row * stride + sub_column)];
         pixels[k] =
             static_cast<std::uint32_t>(columns_of_[sub_column].size() * rows_of_[sub_row].size());
-        dark = dark && (light[k]->red | light[k]->green | light[k]->blue) == 0;
       }
-      // Most of the plane is black, and a black cell has nothing to choose.
-      if (dark) {
-        cell = {};
-        continue;
-      }
-      std::array<Colour, SUB_CELLS> colour;
-      for (int k = 0; k < SUB_CELLS; ++k) {
-        colour[k] = {value_of(light[k]->red, pixels[k]), value_of(light[k]->green, pixels[k]),
-                     value_of(light[k]->blue, pixels[k])};
-      }
+      cells[static_cast<std::size_t>(row * columns_ + column)] =
+          choose(light.data(), pixels.data());
+    }
+  }
+}
 
-      // The sub-cells fall into two groups, around the two farthest apart.
-      int farthest = 0;
-      int a = 0;
-      int b = 0;
-      for (int i = 0; i < SUB_CELLS; ++i) {
-        for (int j = i + 1; j < SUB_CELLS; ++j) {
-          const int d = distance(colour[i], colour[j]);
-          if (d > farthest) {
-            farthest = d;
-            a = i;
-            b = j;
-          }
-        }
-      }
-      if (farthest == 0) {
-        const std::uint32_t rgb = packed(colour[0]);
-        cell = {0, rgb, rgb};
-        continue;
-      }
-      // Sub-cells of one colour always join the same group, so the two show different colours.
-      std::uint8_t in_second = 0;
-      for (int k = 0; k < SUB_CELLS; ++k) {
-        if (distance(colour[k], colour[b]) < distance(colour[k], colour[a])) {
-          in_second |= static_cast<std::uint8_t>(1u << k);
-        }
-      }
-      // Each group shows the colour of its most typical sub-cell, the one nearest to the others.
-      // A mean of the group would mix the edge of a figure with the black beside it into a murky
-      // halo around the figure; the cell's own colours keep the picture crisp.
-      std::array<std::uint32_t, 2> shown{};
-      std::array<std::uint64_t, 2> weight{};
-      for (int g = 0; g < 2; ++g) {
-        std::uint64_t least = UINT64_MAX;
-        for (int k = 0; k < SUB_CELLS; ++k) {
-          if ((in_second >> k & 1) != g) continue;
-          weight[g] += pixels[k];
-          std::uint64_t spread = 0;
-          for (int j = 0; j < SUB_CELLS; ++j) {
-            if ((in_second >> j & 1) == g) {
-              spread += std::uint64_t{pixels[j]} *
-                        static_cast<std::uint64_t>(distance(colour[k], colour[j]));
-            }
-          }
-          if (spread < least) {
-            least = spread;
-            shown[g] = packed(colour[k]);
-          }
-        }
-      }
-      // The group covering more of the cell is the background; of two as large, the darker.
-      const bool second_behind =
-          weight[1] > weight[0] ||
-          (weight[1] == weight[0] && luminance(shown[1]) < luminance(shown[0]));
-      if (second_behind) {
-        cell = {static_cast<std::uint8_t>(~in_second & ALL_SEXTANTS), shown[0], shown[1]};
-      } else {
-        cell = {in_second, shown[1], shown[0]};
+SextantCell SextantReduction::choose(const Sum* const* light, const std::uint32_t* pixels) const {
+  const int n = sub_cells_;
+  const auto all = static_cast<std::uint8_t>((1u << n) - 1);
+  bool dark = true;
+  for (int k = 0; k < n; ++k)
+    dark = dark && (light[k]->red | light[k]->green | light[k]->blue) == 0;
+  // Most of the plane is black, and a black cell has nothing to choose.
+  if (dark) return {};
+  std::array<Colour, MOST_SUB_CELLS> colour;
+  for (int k = 0; k < n; ++k) {
+    colour[k] = {value_of(light[k]->red, pixels[k]), value_of(light[k]->green, pixels[k]),
+                 value_of(light[k]->blue, pixels[k])};
+  }
+
+  // The sub-cells fall into two groups, around the two farthest apart.
+  int farthest = 0;
+  int a = 0;
+  int b = 0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = i + 1; j < n; ++j) {
+      const int d = distance(colour[i], colour[j]);
+      if (d > farthest) {
+        farthest = d;
+        a = i;
+        b = j;
       }
     }
   }
+  if (farthest == 0) {
+    const std::uint32_t rgb = packed(colour[0]);
+    return {0, rgb, rgb};
+  }
+  // Sub-cells of one colour always join the same group, so the two show different colours.
+  std::uint8_t in_second = 0;
+  for (int k = 0; k < n; ++k) {
+    if (distance(colour[k], colour[b]) < distance(colour[k], colour[a])) {
+      in_second |= static_cast<std::uint8_t>(1u << k);
+    }
+  }
+  // Each group shows the colour of its most typical sub-cell, the one nearest to the others.
+  // A mean of the group would mix the edge of a figure with the black beside it into a murky
+  // halo around the figure; the cell's own colours keep the picture crisp.
+  std::array<std::uint32_t, 2> shown{};
+  std::array<std::uint64_t, 2> weight{};
+  for (int g = 0; g < 2; ++g) {
+    std::uint64_t least = UINT64_MAX;
+    for (int k = 0; k < n; ++k) {
+      if ((in_second >> k & 1) != g) continue;
+      weight[g] += pixels[k];
+      std::uint64_t spread = 0;
+      for (int j = 0; j < n; ++j) {
+        if ((in_second >> j & 1) == g) {
+          spread +=
+              std::uint64_t{pixels[j]} * static_cast<std::uint64_t>(distance(colour[k], colour[j]));
+        }
+      }
+      if (spread < least) {
+        least = spread;
+        shown[g] = packed(colour[k]);
+      }
+    }
+  }
+  // The group covering more of the cell is the background; of two as large, the darker.
+  const bool second_behind = weight[1] > weight[0] ||
+                             (weight[1] == weight[0] && luminance(shown[1]) < luminance(shown[0]));
+  if (second_behind) return {static_cast<std::uint8_t>(~in_second & all), shown[0], shown[1]};
+  return {in_second, shown[1], shown[0]};
 }
 
 }  // namespace velumo

@@ -17,6 +17,7 @@
 #include "host/terminal/raw_terminal.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/terminal/terminal_picture.hpp"
+#include "host/terminal/terminal_queries.hpp"
 #include "host/terminal/terminal_signals.hpp"
 #include "host/terminal/terminal_writer.hpp"
 
@@ -57,6 +58,15 @@ TerminalSize size_of(int fd) {
   return size;
 }
 
+// The Linux console and a dumb terminal answer nothing worth the wait, and may show a query
+// they do not know as text.
+bool worth_asking(const std::vector<std::string>& environment) {
+  for (const std::string& entry : environment) {
+    if (entry == "TERM=linux" || entry == "TERM=dumb") return false;
+  }
+  return true;
+}
+
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(const TerminalFrontendSettings& settings, const Font& font)
@@ -67,16 +77,30 @@ class TerminalFrontend final : public Frontend {
         terminal_(settings.environment),
         frame_interval_(settings.frame_interval),
         pacer_(settings.frame_interval, settings.rest_per_busy) {
+    // On the alternate screen first: whatever a terminal makes of a query it does not know goes
+    // with the first frame's clearing.
+    writer_.write(ENTER);
     // raw_ has taken the terminal's modes as the user had them; the key source's own guard,
     // made after it, finds them raw already. The modes are given back through raw_.
-    if (settings.input_fd >= 0) keys_ = make_terminal_key_source(settings.input_fd, false);
-    choice_ = choose_picture(settings.mode, terminal_.abilities());
+    TerminalAnswers answers;
+    if (settings.input_fd >= 0) {
+      std::unique_ptr<TerminalKeys> keys = make_terminal_key_source(settings.input_fd, false);
+      if (keys && worth_asking(settings.environment)) ask(*keys, answers);
+      keys_ = std::move(keys);
+    }
+    abilities_ = with_answers(terminal_.abilities(), answers, settings.environment);
+    const TerminalSize size = size_of(output_fd_);
+    if (abilities_.cell_pixel_width == 0 && size.pixel_width >= size.columns &&
+        size.pixel_height >= size.rows) {
+      abilities_.cell_pixel_width = size.pixel_width / size.columns;
+      abilities_.cell_pixel_height = size.pixel_height / size.rows;
+    }
+    choice_ = choose_picture(settings.mode, abilities_);
     terminal_.provide(choice_.kind);
     fit(size_of(output_fd_));
     reset_ = std::string(picture_->removal());
     reset_ += LEAVE;
     reset_ += SHOW_CURSOR;
-    writer_.write(ENTER);
     crash_.emplace(raw_, writer_.descriptor(), reset_);
   }
 
@@ -106,8 +130,9 @@ class TerminalFrontend final : public Frontend {
   bool leaves_text_visible() const override { return true; }
 
  private:
-  void fit(const TerminalSize& size);
+  void fit(TerminalSize size);
   void follow_job_control();
+  void ask(TerminalKeys& keys, TerminalAnswers& answers);
 
   const Font& font_;
   const int output_fd_;
@@ -115,6 +140,7 @@ class TerminalFrontend final : public Frontend {
   RawTerminal raw_;
   std::unique_ptr<KeySource> keys_;
   TerminalDescription terminal_;
+  TerminalAbilities abilities_;
   PictureChoice choice_;
   std::string reset_;  // what gives the terminal back, crash or not
   std::optional<CrashRestoration> crash_;
@@ -137,8 +163,21 @@ class TerminalFrontend final : public Frontend {
   bool finished_ = false;
 };
 
-void TerminalFrontend::fit(const TerminalSize& size) {
+void TerminalFrontend::ask(TerminalKeys& keys, TerminalAnswers& answers) {
+  writer_.write(TERMINAL_QUERIES);
+  for (const std::string& answer :
+       keys.read_answers(is_last_terminal_answer, TERMINAL_ANSWER_TIMEOUT_MS)) {
+    read_terminal_answer(answer, answers);
+  }
+}
+
+void TerminalFrontend::fit(TerminalSize size) {
   size_ = size;
+  // A terminal that tells its cell's pixels only when asked.
+  if (size.pixel_width == 0 && abilities_.cell_pixel_width > 0) {
+    size.pixel_width = size.columns * abilities_.cell_pixel_width;
+    size.pixel_height = size.rows * abilities_.cell_pixel_height;
+  }
   const PictureLayout layout = fit_picture(choice_.kind, size);
   if (picture_ && layout == layout_) return;
   layout_ = layout;
@@ -225,7 +264,10 @@ void TerminalFrontend::finish(const Screen& screen) {
   // was written on the alternate screen would go with it.
   std::string out = reset_;
   out.erase(out.size() - SHOW_CURSOR.size());
-  out += final_text(screen.text, size_of(output_fd_).columns);
+  // On a light background the machine's bright colours can hardly be read; where the terminal
+  // did not say, it is taken as dark, as most are.
+  out += final_text(screen.text, size_of(output_fd_).columns,
+                    abilities_.dark_background.value_or(true));
   out += SHOW_CURSOR;
   writer_.write(out);
   crash_.reset();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "services/keyboard/keyboard.hpp"
 
@@ -244,9 +245,23 @@ bool is_final_byte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
+// An answer of the terminal, kept whole; the oldest gives way when nobody takes them.
+void keep_answer(std::string_view sequence, std::vector<std::string>& answers) {
+  if (answers.size() >= MAX_KEPT_ANSWERS) answers.erase(answers.begin());
+  answers.emplace_back(sequence);
+}
+
+// Answers end in these where keys never do: device attributes (c), window and cell sizes (t) and
+// mode reports ($ y, after a private marker).
+bool is_answer_final(unsigned char byte) {
+  return byte == 'c' || byte == 't' || byte == 'y';
+}
+
 // `ESC [` and what follows. A byte that cannot be part of a sequence ends it unfinished: the
-// part before it is dropped and the byte is read afresh.
-Step decode_csi(std::string_view bytes, bool grph, std::vector<KeyPress>& out) {
+// part before it is dropped and the byte is read afresh. A private marker (`<`..`?`) first marks
+// an answer: keys have none.
+Step decode_csi(std::string_view bytes, bool grph, std::vector<KeyPress>& out,
+                std::vector<std::string>& answers) {
   if (bytes.size() < 3) return INCOMPLETE;
   if (at(bytes, 2) == '[') {  // the linux console's F1..F5: ESC [ [ A..E
     if (bytes.size() < 4) return INCOMPLETE;
@@ -255,14 +270,64 @@ Step decode_csi(std::string_view bytes, bool grph, std::vector<KeyPress>& out) {
     if (final >= 'A' && final <= 'E') out.push_back(press_of(function(final - 'A'), {}, grph));
     return {true, 4};
   }
+  const bool private_marker = at(bytes, 2) >= '<' && at(bytes, 2) <= '?';
   for (std::size_t i = 2; i < bytes.size(); ++i) {
     const unsigned char byte = at(bytes, i);
     // rxvt ends SHIFT + editing key with '$', which is elsewhere an intermediate byte
-    if (is_final_byte(byte) || byte == '$') {
-      interpret_csi(bytes.substr(2, i - 2), byte, grph, out);
+    if (is_final_byte(byte) || (byte == '$' && !private_marker)) {
+      if (private_marker || is_answer_final(byte)) {
+        keep_answer(bytes.substr(0, i + 1), answers);
+      } else {
+        interpret_csi(bytes.substr(2, i - 2), byte, grph, out);
+      }
       return {true, i + 1};
     }
     if (byte < 0x20 || byte > 0x3F) return {true, i};
+  }
+  return INCOMPLETE;
+}
+
+// Whether `ESC introducer next` begins an answer in a string (an operating system command such
+// as a colour, a graphics reply, a device control string such as the terminal's version) rather
+// than GRPH with a key: the answers begin with a digit, the graphics protocol's G, or a
+// parameter of the device control string.
+bool begins_answer_string(unsigned char introducer, unsigned char next) {
+  switch (introducer) {
+    case ']':
+      return next >= '0' && next <= '9';
+    case '_':
+      return next == 'G';
+    case 'P':
+      return (next >= '0' && next <= '9') || next == ';' || next == '>' || next == '|' ||
+             next == '!' || next == '$' || next == '+' || next == '=';
+    default:
+      return false;
+  }
+}
+
+bool is_string_introducer(unsigned char byte) {
+  return byte == ']' || byte == '_' || byte == 'P';
+}
+
+constexpr unsigned char BEL = 0x07;
+
+// `ESC ] ...`, `ESC _ ...` or `ESC P ...`, ended by ST (`ESC \`) or, for the first, by BEL. A
+// control byte or an ESC that begins no ST cuts it short: it is dropped, and what cut it is read
+// afresh.
+Step decode_string(std::string_view bytes, std::vector<std::string>& answers) {
+  for (std::size_t i = 2; i < bytes.size(); ++i) {
+    const unsigned char byte = at(bytes, i);
+    if (byte == BEL && at(bytes, 1) == ']') {
+      keep_answer(bytes.substr(0, i + 1), answers);
+      return {true, i + 1};
+    }
+    if (byte == ESC) {
+      if (i + 1 == bytes.size()) return INCOMPLETE;
+      if (at(bytes, i + 1) != '\\') return {true, i};
+      keep_answer(bytes.substr(0, i + 2), answers);
+      return {true, i + 2};
+    }
+    if (byte < 0x20) return {true, i};
   }
   return INCOMPLETE;
 }
@@ -313,16 +378,20 @@ Step decode_character(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shif
 // An ESC that starts no sequence is GRPH held with the key after it. Under that, a second ESC
 // is the ESC key itself, unless it starts a sequence: rxvt sends GRPH + cursor key that way.
 Step decode_at(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,
-               std::vector<KeyPress>& out) {
+               std::vector<KeyPress>& out, std::vector<std::string>& answers) {
   if (at(bytes, 0) != ESC) return decode_character(bytes, grph, to_shift_jis, out);
   if (bytes.size() == 1) return INCOMPLETE;
-  if (at(bytes, 1) == '[') return decode_csi(bytes, grph, out);
+  if (at(bytes, 1) == '[') return decode_csi(bytes, grph, out, answers);
   if (at(bytes, 1) == 'O') return decode_ss3(bytes, grph, out);
+  if (!grph && is_string_introducer(at(bytes, 1))) {
+    if (bytes.size() == 2) return INCOMPLETE;
+    if (begins_answer_string(at(bytes, 1), at(bytes, 2))) return decode_string(bytes, answers);
+  }
   if (grph) {
     out.push_back(from_single_byte(ESC, true));
     return {true, 1};
   }
-  const Step held = decode_at(bytes.substr(1), true, to_shift_jis, out);
+  const Step held = decode_at(bytes.substr(1), true, to_shift_jis, out, answers);
   if (!held.complete) return held;
   return {true, held.consumed + 1};
 }
@@ -331,11 +400,12 @@ Step decode_at(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,
 
 void TerminalKeyDecoder::decode_pending(std::vector<KeyPress>& out) {
   while (!pending_.empty()) {
-    const Step step = decode_at(pending_, false, to_shift_jis_, out);
+    const Step step = decode_at(pending_, false, to_shift_jis_, out, answers_);
     if (!step.complete) {
       if (pending_.size() >= MAX_PENDING_BYTES) {
+        const bool string = at(pending_, 0) == ESC && is_string_introducer(at(pending_, 1));
         pending_.clear();
-        skipping_ = true;
+        skipping_ = string ? Skip::string : Skip::sequence;
       }
       return;
     }
@@ -343,25 +413,53 @@ void TerminalKeyDecoder::decode_pending(std::vector<KeyPress>& out) {
   }
 }
 
+bool TerminalKeyDecoder::skipped(unsigned char byte) {
+  switch (skipping_) {
+    case Skip::none:
+      return false;
+    case Skip::sequence:
+      if (byte >= 0x20 && byte <= 0x3F) return true;
+      skipping_ = Skip::none;
+      return is_final_byte(byte);
+    case Skip::string:
+      if (byte == ESC) {
+        skipping_ = Skip::string_escape;
+        return true;
+      }
+      if (byte >= 0x20) return true;
+      skipping_ = Skip::none;
+      return byte == BEL;
+    case Skip::string_escape:
+      skipping_ = Skip::none;
+      if (byte == '\\') return true;
+      // The ESC began something else: it is read afresh with this byte.
+      pending_.push_back(static_cast<char>(ESC));
+      return false;
+  }
+  return false;
+}
+
 // One byte at a time, so that the pending part never holds more than one unfinished key.
 void TerminalKeyDecoder::feed(std::string_view bytes, std::vector<KeyPress>& out) {
   for (const char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (skipping_) {
-      if (byte >= 0x20 && byte <= 0x3F) continue;
-      skipping_ = false;
-      if (is_final_byte(byte)) continue;
-    }
+    if (skipped(static_cast<unsigned char>(c))) continue;
     pending_.push_back(c);
     decode_pending(out);
   }
 }
 
+std::vector<std::string> TerminalKeyDecoder::take_answers() {
+  return std::exchange(answers_, {});
+}
+
 void TerminalKeyDecoder::flush(std::vector<KeyPress>& out) {
   if (pending_ == "\x1b") out.push_back(from_single_byte(ESC, false));
   if (pending_ == "\x1b\x1b") out.push_back(from_single_byte(ESC, true));
+  if (pending_.size() == 2 && at(pending_, 0) == ESC && is_string_introducer(at(pending_, 1))) {
+    out.push_back(from_single_byte(at(pending_, 1), true));
+  }
   pending_.clear();
-  skipping_ = false;
+  skipping_ = Skip::none;
 }
 
 }  // namespace velumo

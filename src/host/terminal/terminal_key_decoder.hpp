@@ -4,9 +4,14 @@
 // that may arrive split over several reads. The decoder keeps the unfinished part between calls;
 // only the caller knows how long it has been quiet, so it alone decides when a lone ESC is the
 // ESC key rather than the start of a sequence (flush).
+//
+// The same stream carries the terminal's answers to queries (device attributes, mode reports,
+// colours, graphics replies), whenever they come. They are never keys: the decoder keeps the last
+// few for whoever asked, and drops them when nobody takes them.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +26,12 @@ namespace velumo {
 // type the next key this fast.
 inline constexpr int ESCAPE_TIMEOUT_MS = 40;
 
-// The longest unfinished sequence kept. No key sends more; anything longer is garbage and is
-// skipped to its end without being stored.
-inline constexpr std::size_t MAX_PENDING_BYTES = 32;
+// The longest unfinished sequence kept. No key and no answer asked for sends more; anything
+// longer is garbage and is skipped to its end without being stored.
+inline constexpr std::size_t MAX_PENDING_BYTES = 256;
+
+// The answers kept until they are taken; older ones give way.
+inline constexpr std::size_t MAX_KEPT_ANSWERS = 16;
 
 class TerminalKeyDecoder {
  public:
@@ -34,22 +42,33 @@ class TerminalKeyDecoder {
   // the next call.
   void feed(std::string_view bytes, std::vector<KeyPress>& out);
 
+  // The terminal's answers that came since the last call, each a whole sequence as it came
+  // (from its ESC to its last byte), oldest first.
+  std::vector<std::string> take_answers();
+
   // True while part of a character or sequence is waiting for more bytes.
-  bool has_pending() const { return !pending_.empty() || skipping_; }
+  bool has_pending() const { return !pending_.empty() || skipping_ != Skip::none; }
   // What is kept of it: never more than MAX_PENDING_BYTES, whatever the terminal sends.
   std::size_t pending_bytes() const { return pending_.size(); }
 
-  // For when no byte came within ESCAPE_TIMEOUT_MS: a lone ESC becomes the ESC key, anything
-  // else unfinished is given up.
+  // For when no byte came within ESCAPE_TIMEOUT_MS: a lone ESC becomes the ESC key, ESC and a
+  // key that could have begun an answer become that key with GRPH, anything else unfinished
+  // (a partial answer too) is given up.
   void flush(std::vector<KeyPress>& out);
 
  private:
   void decode_pending(std::vector<KeyPress>& out);
 
+  // Inside an overlong sequence, whose remaining bytes are dropped: a control sequence up to its
+  // final byte, a string (an answer such as a colour or a graphics reply) up to its terminator.
+  enum class Skip : std::uint8_t { none, sequence, string, string_escape };
+  // Whether the byte is dropped as part of an overlong sequence.
+  bool skipped(unsigned char byte);
+
   Utf8ToShiftJis to_shift_jis_;
   std::string pending_;
-  // Inside an overlong control sequence: its remaining bytes are dropped up to its final byte.
-  bool skipping_ = false;
+  Skip skipping_ = Skip::none;
+  std::vector<std::string> answers_;
 };
 
 }  // namespace velumo

@@ -3,6 +3,8 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/terminal/job_control.hpp"
@@ -13,7 +15,7 @@ namespace velumo {
 
 namespace {
 
-class TerminalKeySource : public KeySource {
+class TerminalKeySource : public TerminalKeys {
  public:
   TerminalKeySource(int fd, bool follow_job_control) : fd_(fd), raw_(fd) {
     if (follow_job_control) job_control_.emplace();
@@ -35,13 +37,29 @@ class TerminalKeySource : public KeySource {
 
   void wait(int timeout_ms) override { read_into(timeout_ms); }
 
+  std::vector<std::string> read_answers(bool (*is_last)(std::string_view answer),
+                                        int timeout_ms) override {
+    std::vector<std::string> answers;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      for (std::string& answer : decoder_.take_answers()) {
+        const bool last = is_last(answer);
+        answers.push_back(std::move(answer));
+        if (last) return answers;
+      }
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0 || !read_into(static_cast<int>(left))) return answers;
+    }
+  }
+
  private:
   using Clock = std::chrono::steady_clock;
 
-  void read_into(int timeout_ms) {
+  // False at the end of the input or on an error.
+  bool read_into(int timeout_ms) {
     for (;;) {
       const int got = read_waiting_input(fd_, timeout_ms, bytes_);
-      if (got <= 0) return;
+      if (got <= 0) return got == 0;
       last_input_ = Clock::now();
       decoder_.feed(std::string_view(bytes_.data(), static_cast<std::size_t>(got)), presses_);
       timeout_ms = 0;
@@ -74,7 +92,7 @@ class TerminalKeySource : public KeySource {
 
 }  // namespace
 
-std::unique_ptr<KeySource> make_terminal_key_source(int fd, bool follow_job_control) {
+std::unique_ptr<TerminalKeys> make_terminal_key_source(int fd, bool follow_job_control) {
   auto source = std::make_unique<TerminalKeySource>(fd, follow_job_control);
   if (!source->active()) return nullptr;
   return source;

@@ -5,6 +5,7 @@
 
 namespace velumo {
 
-enum class TerminalMode : std::uint8_t { automatic, kitty, sixels, symbols };
+// symbols: sextants; blocks: half blocks and quadrants, which nearly every terminal font has.
+enum class TerminalMode : std::uint8_t { automatic, kitty, sixels, symbols, blocks };
 
 }  // namespace velumo

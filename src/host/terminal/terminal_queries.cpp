@@ -1,0 +1,214 @@
+#include "host/terminal/terminal_queries.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+
+namespace velumo {
+
+namespace {
+
+// The numbers of `text` between semicolons; nullopt where anything else stands among them. An
+// empty one is left out: kitty ends its device attributes with a semicolon.
+std::optional<std::vector<int>> numbers_of(std::string_view text) {
+  std::vector<int> numbers;
+  while (true) {
+    const std::size_t end = std::min(text.find(';'), text.size());
+    int value = 0;
+    const std::string_view part = text.substr(0, end);
+    if (part.empty() && end < text.size()) {
+      text.remove_prefix(end + 1);
+      continue;
+    }
+    if (part.empty()) return numbers.empty() ? std::nullopt : std::optional(numbers);
+    if (part.size() > 6) return std::nullopt;
+    const auto [ptr, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (error != std::errc{} || ptr != part.data() + part.size()) return std::nullopt;
+    numbers.push_back(value);
+    if (end == text.size()) return numbers;
+    text.remove_prefix(end + 1);
+  }
+}
+
+bool starts_with(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+bool ends_with(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// The inside of `ESC [ prefix ... suffix`, when the answer is that.
+std::optional<std::string_view> inside(std::string_view answer, std::string_view prefix,
+                                       std::string_view suffix) {
+  if (!starts_with(answer, prefix) || answer.size() < prefix.size() + suffix.size() ||
+      !ends_with(answer, suffix)) {
+    return std::nullopt;
+  }
+  return answer.substr(prefix.size(), answer.size() - prefix.size() - suffix.size());
+}
+
+// A string answer's text without its terminator (ST, or BEL).
+std::string_view without_terminator(std::string_view answer) {
+  if (ends_with(answer, "\x1b\\")) return answer.substr(0, answer.size() - 2);
+  if (ends_with(answer, "\a")) return answer.substr(0, answer.size() - 1);
+  return answer;
+}
+
+// One colour component of X11's `rgb:` form, 1 to 4 hexadecimal digits, as 0..1.
+std::optional<double> component(std::string_view digits) {
+  if (digits.empty() || digits.size() > 4) return std::nullopt;
+  unsigned value = 0;
+  const auto [ptr, error] =
+      std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+  if (error != std::errc{} || ptr != digits.data() + digits.size()) return std::nullopt;
+  return value / static_cast<double>((1u << (4 * digits.size())) - 1);
+}
+
+// `rgb:R/G/B` (or `rgba:R/G/B/A`): whether the colour is dark, by its relative luminance.
+std::optional<bool> dark_colour(std::string_view spec) {
+  if (starts_with(spec, "rgba:")) {
+    spec.remove_prefix(5);
+  } else if (starts_with(spec, "rgb:")) {
+    spec.remove_prefix(4);
+  } else {
+    return std::nullopt;
+  }
+  std::array<double, 3> rgb{};
+  for (double& value : rgb) {
+    const std::size_t end = std::min(spec.find('/'), spec.size());
+    const std::optional<double> got = component(spec.substr(0, end));
+    if (!got) return std::nullopt;
+    value = *got;
+    spec.remove_prefix(std::min(end + 1, spec.size()));
+  }
+  return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2] < 0.5;
+}
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view value_in(const std::vector<std::string>& environment, std::string_view name) {
+  for (const std::string& entry : environment) {
+    if (entry.size() > name.size() && starts_with(entry, name) && entry[name.size()] == '=') {
+      return std::string_view(entry).substr(name.size() + 1);
+    }
+  }
+  return {};
+}
+
+bool is_set(const std::vector<std::string>& environment, std::string_view name) {
+  return !value_in(environment, name).empty();
+}
+
+// Terminals that draw the sextant symbols themselves (not from a font that may lack them): kitty,
+// foot, WezTerm, contour and VTE (GNOME Terminal, Tilix, ...) from 0.66 on. Known by the version
+// they answer or by what they put in the environment.
+bool known_to_draw_sextants(const TerminalAnswers& answers,
+                            const std::vector<std::string>& environment) {
+  const std::string version = lowered(answers.version);
+  for (const std::string_view name : {"kitty", "foot", "wezterm", "contour"}) {
+    if (version.find(name) != std::string::npos) return true;
+  }
+  const std::string term = lowered(value_in(environment, "TERM"));
+  if (term.find("kitty") != std::string::npos || starts_with(term, "foot") ||
+      term.find("wezterm") != std::string::npos || term.find("contour") != std::string::npos) {
+    return true;
+  }
+  if (is_set(environment, "KITTY_WINDOW_ID") || is_set(environment, "WEZTERM_EXECUTABLE")) {
+    return true;
+  }
+  if (value_in(environment, "TERM_PROGRAM") == "WezTerm") return true;
+  const std::string_view vte = value_in(environment, "VTE_VERSION");
+  int vte_version = 0;
+  std::from_chars(vte.data(), vte.data() + vte.size(), vte_version);
+  return vte_version >= 6600;
+}
+
+}  // namespace
+
+void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
+  if (const auto attributes = inside(answer, "\x1b[?", "c")) {
+    const auto numbers = numbers_of(*attributes);
+    if (!numbers) return;
+    answers.device_attributes = true;
+    // The first number is the terminal's class; the others are what it has.
+    answers.sixels = std::find(numbers->begin() + 1, numbers->end(), 4) != numbers->end();
+    return;
+  }
+  if (const auto graphics = inside(answer, "\x1b[?", "S")) {
+    // Item 2 (the sixel image's size), status 0 (done), width, height.
+    const auto numbers = numbers_of(*graphics);
+    if (numbers && numbers->size() == 4 && (*numbers)[0] == 2 && (*numbers)[1] == 0 &&
+        (*numbers)[2] > 0 && (*numbers)[3] > 0) {
+      answers.largest_sixel_width = (*numbers)[2];
+      answers.largest_sixel_height = (*numbers)[3];
+    }
+    return;
+  }
+  if (const auto mode = inside(answer, "\x1b[?", "$y")) {
+    // 1 set, 2 reset: the terminal knows the mode; 0 not known, 4 permanently reset.
+    const auto numbers = numbers_of(*mode);
+    if (numbers && numbers->size() == 2 && (*numbers)[0] == 2026) {
+      answers.synchronized_output = (*numbers)[1] == 1 || (*numbers)[1] == 2;
+    }
+    return;
+  }
+  if (const auto size = inside(answer, "\x1b[", "t")) {
+    const auto numbers = numbers_of(*size);
+    if (numbers && numbers->size() == 3 && (*numbers)[0] == 6 && (*numbers)[1] > 0 &&
+        (*numbers)[2] > 0) {
+      answers.cell_pixel_height = (*numbers)[1];
+      answers.cell_pixel_width = (*numbers)[2];
+    }
+    return;
+  }
+  const std::string_view text = without_terminator(answer);
+  if (starts_with(text, "\x1b]11;")) {
+    answers.dark_background = dark_colour(text.substr(5));
+    return;
+  }
+  if (starts_with(text, "\x1b_G")) {
+    // `i=31;OK` for the image queried; an error names what the terminal did not like.
+    const std::size_t semicolon = text.find(';');
+    answers.kitty_images = semicolon != std::string_view::npos &&
+                           text.substr(3, semicolon - 3).find("i=31") != std::string_view::npos &&
+                           text.substr(semicolon + 1) == "OK";
+    return;
+  }
+  if (starts_with(text, "\x1bP>|")) {
+    answers.version = std::string(text.substr(4, 64));
+  }
+}
+
+bool is_last_terminal_answer(std::string_view answer) {
+  return inside(answer, "\x1b[?", "c").has_value();
+}
+
+TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswers& answers,
+                               const std::vector<std::string>& environment) {
+  if (answers.device_attributes) {
+    abilities.sixels = answers.sixels;
+    abilities.kitty_images = answers.kitty_images;
+  }
+  abilities.kitty_images = abilities.kitty_images || answers.kitty_images;
+  if (answers.synchronized_output) abilities.synchronized_output = *answers.synchronized_output;
+  if (answers.largest_sixel_width > 0) {
+    abilities.largest_sixel_width = answers.largest_sixel_width;
+    abilities.largest_sixel_height = answers.largest_sixel_height;
+  }
+  if (answers.cell_pixel_width > 0) {
+    abilities.cell_pixel_width = answers.cell_pixel_width;
+    abilities.cell_pixel_height = answers.cell_pixel_height;
+  }
+  if (answers.dark_background) abilities.dark_background = answers.dark_background;
+  abilities.sextants = answers.kitty_images || known_to_draw_sextants(answers, environment);
+  return abilities;
+}
+
+}  // namespace velumo
