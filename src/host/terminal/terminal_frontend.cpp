@@ -15,6 +15,7 @@
 #include "host/terminal/job_control.hpp"
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/raw_terminal.hpp"
+#include "host/terminal/synchronized_output.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/terminal/terminal_picture.hpp"
 #include "host/terminal/terminal_signals.hpp"
@@ -33,12 +34,13 @@ using Clock = std::chrono::steady_clock;
 // counts a symbol's width differently is cut rather than wrapped onto the next (which would
 // scroll the whole picture).
 constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x1b[H";
-// The terminal shows nothing of a frame until all of it has come.
+// The terminal shows nothing of a frame until all of it has come, where it says it can; one that
+// can complains of an end without a beginning.
 constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
 constexpr std::string_view SYNC_END = "\x1b[?2026l";
-// Given back in this order: a frame cut short ends, attributes and wrapping are the usual ones,
-// the terminal's own screen comes back with the cursor where it was, and the cursor shows.
-constexpr std::string_view LEAVE = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?1049l";
+// Given back in this order: attributes and wrapping are the usual ones, the terminal's own
+// screen comes back with the cursor where it was, and the cursor shows.
+constexpr std::string_view LEAVE = "\x1b[0m\x1b[?7h\x1b[?1049l";
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 
 // A bell rung again within this time adds nothing: a message full of bells would otherwise keep
@@ -70,14 +72,20 @@ class TerminalFrontend final : public Frontend {
     // raw_ has taken the terminal's modes as the user had them; the key source's own guard,
     // made after it, finds them raw already. The modes are given back through raw_.
     if (settings.input_fd >= 0) keys_ = make_terminal_key_source(settings.input_fd, false);
-    choice_ = choose_picture(settings.mode, terminal_.abilities());
+    abilities_ = terminal_.abilities();
+    abilities_.synchronized_output =
+        abilities_.synchronized_output || known_to_synchronize(settings.environment);
+    choice_ = choose_picture(settings.mode, abilities_);
     terminal_.provide(choice_.kind);
     fit(size_of(output_fd_));
     reset_ = std::string(picture_->removal());
     reset_ += LEAVE;
     reset_ += SHOW_CURSOR;
+    // Only a crash can cut a frame short, in the middle of its synchronized update.
+    if (abilities_.synchronized_output) crash_reset_ = SYNC_END;
+    crash_reset_ += reset_;
     writer_.write(ENTER);
-    crash_.emplace(raw_, writer_.descriptor(), reset_);
+    crash_.emplace(raw_, writer_.descriptor(), crash_reset_);
   }
 
   ~TerminalFrontend() override {
@@ -115,8 +123,10 @@ class TerminalFrontend final : public Frontend {
   RawTerminal raw_;
   std::unique_ptr<KeySource> keys_;
   TerminalDescription terminal_;
+  TerminalAbilities abilities_;
   PictureChoice choice_;
-  std::string reset_;  // what gives the terminal back, crash or not
+  std::string reset_;        // what gives the terminal back at an orderly end or stop
+  std::string crash_reset_;  // and at a crash
   std::optional<CrashRestoration> crash_;
   ResizeWatch resize_;
   JobControl job_control_;
@@ -139,7 +149,7 @@ class TerminalFrontend final : public Frontend {
 
 void TerminalFrontend::fit(const TerminalSize& size) {
   size_ = size;
-  const PictureLayout layout = fit_picture(choice_.kind, size);
+  const PictureLayout layout = fit_picture(choice_.kind, size, abilities_);
   if (picture_ && layout == layout_) return;
   layout_ = layout;
   picture_ = make_terminal_picture(choice_, layout_, terminal_);
@@ -175,11 +185,12 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
     return;
   }
 
-  std::string out(SYNC_BEGIN);
+  const bool synchronized = abilities_.synchronized_output;
+  std::string out(synchronized ? SYNC_BEGIN : "");
   if (clear_) out += "\x1b[0m\x1b[2J";
   out += picture;
   out += "\x1b[0m";
-  out += SYNC_END;
+  if (synchronized) out += SYNC_END;
   writer_.write(out);
   ++frames_shown_;
   paced();

@@ -1,0 +1,88 @@
+#include "host/terminal/sixel_picture.hpp"
+
+#include <numeric>
+#include <vector>
+
+#include "host/terminal/sixel_encoder.hpp"
+
+namespace velumo {
+
+namespace {
+
+// A sixel image is drawn from the top of the cursor's cell, so a strip of the picture can be
+// sent alone only where it starts on a cell's top edge; and it is made of whole bands, so it
+// must end on a band's edge too, or its padding would paint over the rows below it. Strips are
+// therefore cut where both edges meet: every lcm(6, cell height) rows.
+class SixelPicture final : public TerminalPicture {
+ public:
+  explicit SixelPicture(const PictureLayout& layout)
+      : layout_(layout),
+        encoder_(layout),
+        strip_(std::lcm(SIXEL_BAND, layout.cell_height)),
+        padded_height_((layout.image_height() + SIXEL_BAND - 1) / SIXEL_BAND * SIXEL_BAND) {}
+
+  void draw(const PictureUpdate& update, std::string& out) override {
+    // Edges that meet too rarely leave strips hardly smaller than the picture.
+    if (update.whole || update.changed.all() || strip_ > layout_.image_height() / 2) {
+      return draw_whole(update.frame, out);
+    }
+    const std::vector<bool> changed = changed_strips(update.changed);
+    const std::size_t start = out.size();
+    for (std::size_t first = 0; first < changed.size(); ++first) {
+      if (!changed[first]) continue;
+      std::size_t end = first;
+      while (end < changed.size() && changed[end]) ++end;
+      const int top = static_cast<int>(first) * strip_;
+      const int bottom = std::min(padded_height_, static_cast<int>(end) * strip_);
+      out += cursor_to(layout_.row + top / layout_.cell_height, layout_.column);
+      if (!encoder_.encode(update.frame, top, bottom, out)) {
+        out.resize(start);
+        return draw_whole(update.frame, out);
+      }
+      first = end;
+    }
+  }
+
+ private:
+  void draw_whole(const Frame& frame, std::string& out) {
+    out += BLACK_SCREEN;
+    out += cursor_to(layout_.row, layout_.column);
+    if (encoder_.encode(frame, 0, padded_height_, out)) return;
+    // The registers are all taken by colours of earlier frames: the whole image defines them anew.
+    encoder_.forget_colours();
+    encoder_.encode(frame, 0, padded_height_, out);
+  }
+
+  // Which strips hold an image row of a changed block.
+  std::vector<bool> changed_strips(const ChangedBlocks& blocks) const {
+    std::vector<bool> strips(static_cast<std::size_t>((padded_height_ + strip_ - 1) / strip_));
+    for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
+      bool any = false;
+      for (int across = 0; across < CHANGE_BLOCKS_ACROSS && !any; ++across) {
+        any = blocks.test(across, down);
+      }
+      if (!any) continue;
+      int top = 0;
+      int bottom = 0;
+      encoder_.image().rows_showing(down * CHANGE_BLOCK_HEIGHT, (down + 1) * CHANGE_BLOCK_HEIGHT,
+                                    top, bottom);
+      for (int strip = top / strip_; strip * strip_ < bottom; ++strip) {
+        strips[static_cast<std::size_t>(strip)] = true;
+      }
+    }
+    return strips;
+  }
+
+  const PictureLayout layout_;
+  SixelEncoder encoder_;
+  const int strip_;          // image rows
+  const int padded_height_;  // the image's rows in whole bands
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalPicture> make_sixel_picture(const PictureLayout& layout) {
+  return std::make_unique<SixelPicture>(layout);
+}
+
+}  // namespace velumo
