@@ -173,8 +173,8 @@ TEST(SixelPicture, WholePercentagesKeepEveryLevelOfTheMachineApart) {
 }
 
 // A few changed blocks: only the strips that hold them are sent, each from a cell's top edge and
-// in whole bands, and the screen then shows the new frame. Where band and cell edges meet too
-// rarely, the whole image is sent.
+// in whole bands, over their cells erased, and the screen then shows the new frame. Where there
+// would be more strips than a terminal keeps images, the whole image is sent.
 TEST(SixelPicture, SendsOnlyTheStripsThatChangedWhereBandsMeetCellEdges) {
   struct Case {
     const char* name;
@@ -189,7 +189,10 @@ TEST(SixelPicture, SendsOnlyTheStripsThatChangedWhereBandsMeetCellEdges) {
        {140, 45, 1400, 900},
        largest_sixel(1400, 1400),
        60},
-      {"9 x 37 cells: edges meet every 222 rows, the whole image", {80, 12, 720, 444}, {}, 0},
+      {"2x on 8 x 16 cells: 17 strips are more images than a terminal keeps",
+       {170, 52, 1360, 832},
+       largest_sixel(1400, 1400),
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -289,6 +292,22 @@ TEST(KittyPicture, ReplacesOneImageInPlaceAndEditsOnlyTheRectanglesThatChanged) 
     EXPECT_GE(terminal.kitty_edits, 2);
     EXPECT_EQ(terminal.kitty_deletions, 0);
     EXPECT_LT(edits.size(), whole.size() / 4);
+
+    // A band of noise right across: too much for one edit, sent in pieces that each are one.
+    const Frame small_change = frame;
+    std::mt19937 random(6);
+    for (int y = 300; y < 340; ++y) {
+      for (int x = 0; x < FRAME_WIDTH; ++x) {
+        frame.pixels[static_cast<std::size_t>(y * FRAME_WIDTH + x)] = text_rgb(random() % 8);
+      }
+    }
+    changed.clear();
+    compare_frames(small_change, frame, changed);
+    edits.clear();
+    picture->draw(update_of(frame, changed, false), edits);
+    ASSERT_TRUE(terminal.read(edits)) << terminal.error();
+    EXPECT_EQ(first_difference(terminal.screen(), frame, layout, exactly), "");
+    EXPECT_EQ(terminal.kitty_images_sent, 1);
 
     ASSERT_TRUE(terminal.read(picture->removal())) << terminal.error();
     EXPECT_EQ(terminal.kitty_deletions, 1);

@@ -122,6 +122,16 @@ bool PixelTerminal::control(std::string_view sequence) {
         i += 2;
       }
     }
+  } else if (final == 'X') {
+    // Erases cells from the cursor on, in the row, with the images under them.
+    const int count = std::max(1, numbers[0]);
+    const std::uint32_t colour = black_background_ ? 0u : TERMINAL_BACKGROUND;
+    for (int y = (row_ - 1) * cell_height_; y < row_ * cell_height_; ++y) {
+      for (int x = (column_ - 1) * cell_width_;
+           x < std::min(columns_, column_ - 1 + count) * cell_width_; ++x) {
+        pixels_.pixels[static_cast<std::size_t>(y) * pixels_.width + x] = colour;
+      }
+    }
   } else if (final == 'J' && numbers[0] == 2) {
     std::fill(pixels_.pixels.begin(), pixels_.pixels.end(),
               black_background_ ? 0u : TERMINAL_BACKGROUND);
@@ -145,7 +155,7 @@ bool PixelTerminal::sixel(std::string_view data) {
   std::array<bool, 256> defined{};
   const int left = (column_ - 1) * cell_width_;
   const int top = (row_ - 1) * cell_height_;
-  int x = 0, band = 0, current = 0, repeat = 1;
+  int x = 0, band = 0, current = -1, repeat = 1;
   int declared_width = -1;
   std::size_t at = q + 1;
   const auto number = [&] {
@@ -165,9 +175,11 @@ bool PixelTerminal::sixel(std::string_view data) {
       }
       if (raster.size() == 4) declared_width = raster[2];
     } else if (c == '#') {
-      current = number();
-      if (current >= 256) return fail("a colour register past 255");
+      const int chosen = number();
+      if (chosen >= 256) return fail("a colour register past 255");
       if (at < data.size() && data[at] == ';') {
+        // A definition leaves the register selected before it selected (as xterm does).
+        current = -1;
         std::array<int, 4> values{};
         for (int& value : values) {
           if (at >= data.size() || data[at] != ';') return fail("a short colour definition");
@@ -175,12 +187,14 @@ bool PixelTerminal::sixel(std::string_view data) {
           value = number();
         }
         if (values[0] != 2) return fail("a colour not in RGB");
-        registers[static_cast<std::size_t>(current)] =
+        registers[static_cast<std::size_t>(chosen)] =
             from_percentages(values[1], values[2], values[3]);
-        defined[static_cast<std::size_t>(current)] = true;
+        defined[static_cast<std::size_t>(chosen)] = true;
         ++colour_definitions;
-      } else if (!defined[static_cast<std::size_t>(current)]) {
+      } else if (!defined[static_cast<std::size_t>(chosen)]) {
         return fail("a colour register used before its definition in the image");
+      } else {
+        current = chosen;
       }
     } else if (c == '!') {
       repeat = number();
@@ -190,6 +204,7 @@ bool PixelTerminal::sixel(std::string_view data) {
       x = 0;
       ++band;
     } else if (c >= '?' && c <= '~') {
+      if (current < 0) return fail("sixels drawn before a colour register is selected");
       const int bits = c - '?';
       for (int i = 0; i < repeat; ++i, ++x) {
         for (int r = 0; r < 6; ++r) {
@@ -218,7 +233,11 @@ bool PixelTerminal::kitty(std::string_view command) {
   auto keys = keys_of(control);
   if (semicolon != std::string_view::npos) kitty_payload_ += command.substr(semicolon + 1);
   if (kitty_control_.empty()) kitty_control_ = std::string(control);
-  if (keys["m"] == "1") return true;
+  if (keys["m"] == "1") {
+    // kitty 0.26 takes the later pieces of an edit for a new image.
+    if (kitty_control_.find("a=f") != std::string::npos) return fail("an edit in several pieces");
+    return true;
+  }
   // The whole command, with the keys of its first chunk.
   keys = keys_of(kitty_control_);
   std::string payload = std::move(kitty_payload_);

@@ -14,6 +14,10 @@ namespace {
 // The largest piece of base64 a kitty graphics command may carry.
 constexpr std::size_t CHUNK = 4096;
 
+constexpr std::size_t base64_size(std::size_t bytes) {
+  return (bytes + 2) / 3 * 4;
+}
+
 // `control` and then `png` in as many commands as it takes: all but the last say m=1.
 void append_command(std::string_view control, const std::string& png, std::string& out) {
   gchar* encoded = g_base64_encode(reinterpret_cast<const guchar*>(png.data()), png.size());
@@ -56,14 +60,25 @@ class KittyPicture final : public TerminalPicture {
     append_command("a=T,f=100,i=1,p=1,C=1,q=2", png, out);
   }
 
-  // A rectangle of the image's only frame (r=1) drawn anew where it is.
+  // A rectangle of the image's only frame (r=1) drawn anew where it is. Each edit fits in one
+  // command: kitty 0.26 takes the later pieces of an edit sent in several for a new image, so a
+  // rectangle too large for one is sent in halves.
   void draw_edit(const Frame& frame, const PixelRect& rect, std::string& out) {
     int left = 0, right = 0, top = 0, bottom = 0;
     image_.columns_showing(rect.x, rect.x + rect.width, left, right);
     image_.rows_showing(rect.y, rect.y + rect.height, top, bottom);
-    if (left == right || top == bottom) return;
+    if (left < right && top < bottom) draw_edit(frame, left, top, right, bottom, out);
+  }
+
+  void draw_edit(const Frame& frame, int left, int top, int right, int bottom, std::string& out) {
     std::string png;
     if (!png_of(frame, left, top, right, bottom, png)) return;
+    if (base64_size(png.size()) > CHUNK && bottom - top > 1) {
+      const int middle = top + (bottom - top) / 2;
+      draw_edit(frame, left, top, right, middle, out);
+      draw_edit(frame, left, middle, right, bottom, out);
+      return;
+    }
     append_command(
         "a=f,f=100,i=1,r=1,x=" + std::to_string(left) + ",y=" + std::to_string(top) + ",q=2", png,
         out);

@@ -134,14 +134,14 @@ void SixelEncoder::print_band(int used_count, std::string& out) {
     const int number = band_registers_[static_cast<std::size_t>(i)];
     in_band_[static_cast<std::size_t>(number)] = false;
     if (i > 0) out += '$';
-    // A definition selects the register it defines.
+    // A definition does not select the register it defines: xterm goes on drawing in the one
+    // selected before.
     if (!defined_[static_cast<std::size_t>(number)]) {
       defined_[static_cast<std::size_t>(number)] = true;
       define(number, colours_[static_cast<std::size_t>(number)], out);
-    } else {
-      out += '#';
-      append_number(number, out);
     }
+    out += '#';
+    append_number(number, out);
     std::uint8_t* row = bits_.data() + static_cast<std::size_t>(number) * width_;
     // Empty columns at the end of the row say nothing.
     int end = width_;

@@ -13,6 +13,15 @@ namespace {
 // sent alone only where it starts on a cell's top edge; and it is made of whole bands, so it
 // must end on a band's edge too, or its padding would paint over the rows below it. Strips are
 // therefore cut where both edges meet: every lcm(6, cell height) rows.
+//
+// A terminal keeps every sixel image it was sent as a picture of its own, over the cells, up to a
+// small number (xterm keeps 16, and takes the oldest one's place for the next); what a strip
+// covers is erased first, which takes the images under it out of those cells and ends the ones it
+// covers whole. So a picture of the whole image and its strips never holds more than one image
+// for each strip and the whole, and where that would be more than a terminal keeps, only whole
+// images are sent.
+constexpr int IMAGES_KEPT = 16;
+
 class SixelPicture final : public TerminalPicture {
  public:
   explicit SixelPicture(const PictureLayout& layout)
@@ -23,7 +32,8 @@ class SixelPicture final : public TerminalPicture {
 
   void draw(const PictureUpdate& update, std::string& out) override {
     // Edges that meet too rarely leave strips hardly smaller than the picture.
-    if (update.whole || update.changed.all() || strip_ > layout_.image_height() / 2) {
+    const int strips = (padded_height_ + strip_ - 1) / strip_;
+    if (update.whole || update.changed.all() || strips < 2 || strips + 1 > IMAGES_KEPT) {
       return draw_whole(update.frame, out);
     }
     const std::vector<bool> changed = changed_strips(update.changed);
@@ -34,6 +44,7 @@ class SixelPicture final : public TerminalPicture {
       while (end < changed.size() && changed[end]) ++end;
       const int top = static_cast<int>(first) * strip_;
       const int bottom = std::min(padded_height_, static_cast<int>(end) * strip_);
+      erase_cells(top, bottom, out);
       out += cursor_to(layout_.row + top / layout_.cell_height, layout_.column);
       if (!encoder_.encode(update.frame, top, bottom, out)) {
         out.resize(start);
@@ -51,6 +62,18 @@ class SixelPicture final : public TerminalPicture {
     // The registers are all taken by colours of earlier frames: the whole image defines them anew.
     encoder_.forget_colours();
     encoder_.encode(frame, 0, padded_height_, out);
+  }
+
+  // Erases the picture's cells of image rows [top, bottom) to black.
+  void erase_cells(int top, int bottom, std::string& out) const {
+    const int last_row = layout_.row + layout_.rows - 1;
+    out += "\x1b[0;48;5;16m";
+    for (int row = layout_.row + top / layout_.cell_height;
+         row <= std::min(last_row, layout_.row + (bottom - 1) / layout_.cell_height); ++row) {
+      out += cursor_to(row, layout_.column);
+      out += "\x1b[" + std::to_string(layout_.columns) + "X";
+    }
+    out += "\x1b[0m";
   }
 
   // Which strips hold an image row of a changed block.
