@@ -23,34 +23,33 @@ namespace velumo::bench {
 
 namespace {
 
-// Figures over the plane and the message written, as the program shows them for most of a run.
-const Frame& program_frame() {
-  static const Frame frame = [] {
+// Figures over the plane and the message written, as the program shows them for most of a run,
+// and the frame after a few more message passes: the message moved on, the palette stepped.
+struct TwoFrames {
+  Frame before;
+  Frame after;
+};
+
+const TwoFrames& program_frames() {
+  static const TwoFrames frames = [] {
     BenchMachine made(" @3 HELLO, WORLD!");
     made.scatter_until_done();
     made.message_passes(50);
-    Frame composed;
-    compose_frame(made.machine->screen, Font::builtin(), 0, composed);
+    TwoFrames composed;
+    compose_frame(made.machine->screen, Font::builtin(), 0, composed.before);
+    made.message_passes(3);
+    compose_frame(made.machine->screen, Font::builtin(), 0, composed.after);
     return composed;
   }();
-  return frame;
+  return frames;
 }
 
-// The frame after a typical step: a figure or two and the message moved, 87 blocks in all.
+const Frame& program_frame() {
+  return program_frames().before;
+}
+
 const Frame& next_frame() {
-  static const Frame frame = [] {
-    Frame next = program_frame();
-    int marked = 0;
-    for (int down = 0; down < CHANGE_BLOCKS_DOWN && marked < 87; down += 3) {
-      for (int across = down % 7; across < CHANGE_BLOCKS_ACROSS && marked < 87; across += 9) {
-        next.pixels[static_cast<std::size_t>((down * 16 + 5) * FRAME_WIDTH + across * 8 + 3)] =
-            0xFFFF00u;
-        ++marked;
-      }
-    }
-    return next;
-  }();
-  return frame;
+  return program_frames().after;
 }
 
 // An 82 x 27 terminal of 8 x 16 cells: the picture at 1x (or 2x on 164 x 52).
@@ -80,11 +79,25 @@ void BM_SixelWholeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SixelWholeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
+// Arg 0: the change of a few message passes (the palette's step reaches figures all over the
+// plane); arg 1: the message's two rows of blocks alone.
+ChangedBlocks changes_of(std::int64_t which) {
+  ChangedBlocks changed;
+  if (which == 0) {
+    compare_frames(program_frame(), next_frame(), changed);
+    return changed;
+  }
+  for (int across = 20; across < 60; ++across) {
+    changed.mark(across, 11);
+    changed.mark(across, 12);
+  }
+  return changed;
+}
+
 void BM_SixelChangedStrips(benchmark::State& state) {
   const PictureLayout layout = layout_at(1);
   auto picture = make_sixel_picture(layout);
-  ChangedBlocks changed;
-  compare_frames(program_frame(), next_frame(), changed);
+  const ChangedBlocks changed = changes_of(state.range(0));
   std::string out;
   for (auto _ : state) {
     out.clear();
@@ -94,7 +107,7 @@ void BM_SixelChangedStrips(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(out.size());
   state.counters["blocks"] = static_cast<double>(changed.count());
 }
-BENCHMARK(BM_SixelChangedStrips)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SixelChangedStrips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_KittyWholeFrame(benchmark::State& state) {
   const PictureLayout layout = layout_at(static_cast<int>(state.range(0)));
@@ -113,8 +126,7 @@ BENCHMARK(BM_KittyWholeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_KittyChangedRectangles(benchmark::State& state) {
   auto picture = make_kitty_picture(layout_at(1));
-  ChangedBlocks changed;
-  compare_frames(program_frame(), next_frame(), changed);
+  const ChangedBlocks changed = changes_of(state.range(0));
   std::string out;
   for (auto _ : state) {
     out.clear();
@@ -122,8 +134,9 @@ void BM_KittyChangedRectangles(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["bytes"] = static_cast<double>(out.size());
+  state.counters["blocks"] = static_cast<double>(changed.count());
 }
-BENCHMARK(BM_KittyChangedRectangles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KittyChangedRectangles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 #if VELUMO_BENCH_LIBSIXEL
 // The same whole frame through libsixel with the frame's own colours as its fixed palette: the

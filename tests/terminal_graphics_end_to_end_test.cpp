@@ -243,6 +243,7 @@ void check_still_screen(const Case& c) {
 TEST(TerminalEndToEnd, XtermShowsTheSixelPictureOfAStillScreenPixelForPixel) {
   const Case cases[] = {
       {"1x in a window of 720 x 442", Terminal::xterm, 720, 442, 1},
+      {"1x, the last band reaching into the bottom row", Terminal::xterm, 648, 416, 1},
       // 2x fits the window and the graphics limit xterm is given here, but xterm's answer to the
       // question of its largest image is not asked for: the 1000 x 1000 assumed without it
       // leaves 1x, the largest whole scale that fits.

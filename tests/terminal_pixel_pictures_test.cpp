@@ -231,22 +231,23 @@ TEST(SixelPicture, SendsOnlyTheStripsThatChangedWhereBandsMeetCellEdges) {
   }
 }
 
-// Colours keep their registers from frame to frame; when a long run of palette changes has used
-// them all, the whole image defines them anew, and what shows is still the frame.
-TEST(SixelPicture, RunningOutOfColourRegistersSendsTheWholeImageAnew) {
+// A long run of palette changes brings ever new colours; each image numbers the registers of
+// its own colours from 0, so no image needs more registers than it has colours, however many
+// were shown before.
+TEST(SixelPicture, EveryImageNeedsNoMoreRegistersThanItHasColours) {
   const PictureLayout layout = fit_picture(PictureKind::sixels, {82, 27, 82 * 8, 27 * 16});
   auto picture = make_sixel_picture(layout);
   PixelTerminal terminal(82, 27, 8, 16);
-  Frame frame = scattered_frame(4);
+  Frame frame;  // black
   ChangedBlocks changed;
   changed.mark_all();
   std::string out;
   picture->draw(update_of(frame, changed, true), out);
   ASSERT_TRUE(terminal.read(out)) << terminal.error();
-  std::size_t wholes = 0;
+  EXPECT_EQ(terminal.highest_register, 0);
   for (std::uint32_t step = 1; step <= 40; ++step) {
     const Frame before = frame;
-    // Sixteen colours never seen before, in a block of their own.
+    // Sixteen colours never seen before in place of the last sixteen, beside black.
     for (std::uint32_t i = 0; i < 16; ++i) {
       frame.pixels[static_cast<std::size_t>((200 + i) * FRAME_WIDTH + 320)] =
           step << 12 | i << 4 | 1;
@@ -254,13 +255,12 @@ TEST(SixelPicture, RunningOutOfColourRegistersSendsTheWholeImageAnew) {
     changed.clear();
     compare_frames(before, frame, changed);
     out.clear();
-    terminal.sixel_rows.clear();
+    terminal.highest_register = -1;
     picture->draw(update_of(frame, changed, false), out);
     ASSERT_TRUE(terminal.read(out)) << terminal.error();
-    wholes += terminal.sixel_rows == std::vector<int>{layout.row};
+    EXPECT_EQ(terminal.highest_register, 16) << "step " << step;
   }
   EXPECT_EQ(first_difference(terminal.screen(), frame, layout, as_sixel_colour), "");
-  EXPECT_GE(wholes, 2u) << "640 new colours fill 256 registers twice";
 }
 
 TEST(KittyPicture, ReplacesOneImageInPlaceAndEditsOnlyTheRectanglesThatChanged) {

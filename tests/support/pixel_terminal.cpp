@@ -191,6 +191,7 @@ bool PixelTerminal::sixel(std::string_view data) {
             from_percentages(values[1], values[2], values[3]);
         defined[static_cast<std::size_t>(chosen)] = true;
         ++colour_definitions;
+        highest_register = std::max(highest_register, chosen);
       } else if (!defined[static_cast<std::size_t>(chosen)]) {
         return fail("a colour register used before its definition in the image");
       } else {

@@ -43,6 +43,7 @@ class PixelTerminal {
   int kitty_edits = 0;
   int kitty_deletions = 0;
   int colour_definitions = 0;  // in the sixel images read
+  int highest_register = -1;   // the highest colour register they defined
 
  private:
   struct KittyImage {

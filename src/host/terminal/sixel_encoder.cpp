@@ -7,15 +7,14 @@ namespace velumo {
 
 namespace {
 
-constexpr int NO_REGISTER = -1;
-
 void append_number(int value, std::string& out) {
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   out.append(digits, end);
 }
 
-// Sixel colours are whole percentages of each primary: the nearest one.
+// Sixel colours are whole percentages of each primary: the nearest one. The machine's 16 levels
+// of a primary stay 16, each shown within 1.3 of its own 8-bit value.
 int percent(std::uint32_t level) {
   return static_cast<int>((level * 100 + 127) / 255);
 }
@@ -43,16 +42,11 @@ SixelEncoder::SixelEncoder(const PictureLayout& layout)
       width_(image_.width()),
       bits_(static_cast<std::size_t>(REGISTERS) * static_cast<std::size_t>(width_)) {}
 
-void SixelEncoder::forget_colours() {
-  keys_.fill(0);
-  registers_used_ = 0;
-}
-
 int SixelEncoder::register_for(std::uint32_t colour) {
   for (std::size_t slot = slot_of(colour);; slot = (slot + 1) % keys_.size()) {
     if (keys_[slot] == colour + 1) return numbers_[slot];
     if (keys_[slot] != 0) continue;
-    if (registers_used_ == REGISTERS) return NO_REGISTER;
+    if (registers_used_ == REGISTERS) return 0;
     keys_[slot] = colour + 1;
     numbers_[slot] = static_cast<std::uint16_t>(registers_used_);
     colours_[static_cast<std::size_t>(registers_used_)] = colour;
@@ -60,19 +54,10 @@ int SixelEncoder::register_for(std::uint32_t colour) {
   }
 }
 
-void SixelEncoder::define(int number, std::uint32_t colour, std::string& out) {
-  out += '#';
-  append_number(number, out);
-  out += ";2;";
-  append_number(percent(colour >> 16 & 0xFF), out);
-  out += ';';
-  append_number(percent(colour >> 8 & 0xFF), out);
-  out += ';';
-  append_number(percent(colour & 0xFF), out);
-}
-
-bool SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& out) {
-  const std::size_t start = out.size();
+void SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& out) {
+  keys_.fill(0);
+  registers_used_ = 0;
+  defined_.fill(false);
   const int bands = (bottom - top + SIXEL_BAND - 1) / SIXEL_BAND;
   // P1 = 9: square pixels; P2 = 1: what no sixel sets stays as it was. The raster attributes
   // give the size, so that the terminal knows it before the first band.
@@ -80,7 +65,6 @@ bool SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& 
   append_number(width_, out);
   out += ';';
   append_number(bands * SIXEL_BAND, out);
-  defined_.fill(false);
   const std::uint32_t* pixels = frame.pixels.data();
   for (int band = 0; band < bands; ++band) {
     const std::uint32_t* rows[SIXEL_BAND];
@@ -88,13 +72,11 @@ bool SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& 
       const int source = image_.frame_row(top + band * SIXEL_BAND + r);
       rows[r] = source < 0 ? nullptr : pixels + static_cast<std::size_t>(source) * FRAME_WIDTH;
     }
+    // Each pixel's bit goes into its register's row of sixels; runs of one colour (black, most
+    // of the picture) find their register without a look-up.
     int used = 0;
     std::uint32_t last_colour = 0;
     int last_register = register_for(0);
-    if (last_register == NO_REGISTER) {
-      out.resize(start);
-      return false;
-    }
     for (int x = 0; x < width_; ++x) {
       const int column = image_.frame_column(x);
       for (int r = 0; r < SIXEL_BAND; ++r) {
@@ -102,15 +84,6 @@ bool SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& 
         if (colour != last_colour) {
           last_colour = colour;
           last_register = register_for(colour);
-          if (last_register == NO_REGISTER) {
-            for (int i = 0; i < used; ++i) {
-              const int number = band_registers_[static_cast<std::size_t>(i)];
-              in_band_[static_cast<std::size_t>(number)] = false;
-              std::fill_n(bits_.begin() + static_cast<std::ptrdiff_t>(number) * width_, width_, 0);
-            }
-            out.resize(start);
-            return false;
-          }
         }
         if (!in_band_[static_cast<std::size_t>(last_register)]) {
           in_band_[static_cast<std::size_t>(last_register)] = true;
@@ -125,7 +98,6 @@ bool SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& 
     if (band + 1 < bands) out += '-';
   }
   out += "\x1b\\";
-  return true;
 }
 
 // Each colour of the band in turn, from the band's left edge ('$'), in runs of one sixel.
@@ -138,7 +110,15 @@ void SixelEncoder::print_band(int used_count, std::string& out) {
     // selected before.
     if (!defined_[static_cast<std::size_t>(number)]) {
       defined_[static_cast<std::size_t>(number)] = true;
-      define(number, colours_[static_cast<std::size_t>(number)], out);
+      const std::uint32_t colour = colours_[static_cast<std::size_t>(number)];
+      out += '#';
+      append_number(number, out);
+      out += ";2;";
+      append_number(percent(colour >> 16 & 0xFF), out);
+      out += ';';
+      append_number(percent(colour >> 8 & 0xFF), out);
+      out += ';';
+      append_number(percent(colour & 0xFF), out);
     }
     out += '#';
     append_number(number, out);

@@ -37,7 +37,6 @@ class SixelPicture final : public TerminalPicture {
       return draw_whole(update.frame, out);
     }
     const std::vector<bool> changed = changed_strips(update.changed);
-    const std::size_t start = out.size();
     for (std::size_t first = 0; first < changed.size(); ++first) {
       if (!changed[first]) continue;
       std::size_t end = first;
@@ -46,10 +45,7 @@ class SixelPicture final : public TerminalPicture {
       const int bottom = std::min(padded_height_, static_cast<int>(end) * strip_);
       erase_cells(top, bottom, out);
       out += cursor_to(layout_.row + top / layout_.cell_height, layout_.column);
-      if (!encoder_.encode(update.frame, top, bottom, out)) {
-        out.resize(start);
-        return draw_whole(update.frame, out);
-      }
+      encoder_.encode(update.frame, top, bottom, out);
       first = end;
     }
   }
@@ -58,9 +54,6 @@ class SixelPicture final : public TerminalPicture {
   void draw_whole(const Frame& frame, std::string& out) {
     out += BLACK_SCREEN;
     out += cursor_to(layout_.row, layout_.column);
-    if (encoder_.encode(frame, 0, padded_height_, out)) return;
-    // The registers are all taken by colours of earlier frames: the whole image defines them anew.
-    encoder_.forget_colours();
     encoder_.encode(frame, 0, padded_height_, out);
   }
 
