@@ -361,13 +361,15 @@ class TerminalOnPty : public ::testing::Test {
     close(slave_);
   }
 
-  std::unique_ptr<Frontend> make_frontend() {
+  // By default a terminal known to take synchronized updates: every frame comes between their
+  // marks.
+  std::unique_ptr<Frontend> make_frontend(std::vector<std::string> environment = {
+                                              "TERM=foot", "COLORTERM=truecolor"}) {
     TerminalFrontendSettings settings;
     settings.mode = TerminalMode::symbols;
     settings.output_fd = slave_;
     settings.input_fd = slave_;
-    // A terminal known to take synchronized updates: every frame comes between their marks.
-    settings.environment = {"TERM=foot", "COLORTERM=truecolor"};
+    settings.environment = std::move(environment);
     // Every present may send: what is sent then depends on the screen alone.
     settings.frame_interval = {};
     settings.rest_per_busy = 0;
@@ -484,6 +486,34 @@ TEST_F(TerminalOnPty, TheEndLeavesTheFinalTextOnTheTerminalsOwnScreenAndItsModes
   frontend.reset();
   EXPECT_EQ(take_output(), "");
   EXPECT_TRUE(same_modes(modes_of(slave_), original_));
+}
+
+// A synchronized update is begun only where the terminal takes them, and every end follows a
+// beginning: a terminal that takes them complains of an end alone, at every frame and at the end.
+TEST_F(TerminalOnPty, SynchronizedUpdatesOnlyWhereTheTerminalTakesThemAndNoEndWithoutABeginning) {
+  for (const char* term : {"TERM=foot", "TERM=xterm-256color"}) {
+    SCOPED_TRACE(term);
+    const bool synchronizes = std::string(term) == "TERM=foot";
+    Screen screen(platform_, 25, ColourModel::sixteen_colour);
+    auto frontend = make_frontend({term, "COLORTERM=truecolor"});
+    ASSERT_TRUE(frontend);
+    frontend->present(screen, 0);
+    write_text(screen, "BYE");
+    frontend->present(screen, 0);
+    frontend->finish(screen);
+    const std::string out = take_output();
+    EXPECT_EQ(count_of(out, FRAME_START), synchronizes ? 2 : 0);
+    // Beginnings and ends in turn, from a beginning to an end.
+    bool pending = false;
+    for (std::size_t at = out.find("\x1b[?2026"); at != std::string::npos;
+         at = out.find("\x1b[?2026", at + 1)) {
+      const bool begins = out.compare(at, 8, FRAME_START) == 0;
+      EXPECT_NE(begins, pending) << (begins ? "a beginning inside" : "an end outside")
+                                 << " an update at byte " << at;
+      pending = begins;
+    }
+    EXPECT_FALSE(pending) << "an update left open";
+  }
 }
 
 TEST(TerminalFrontend, RefusesWhatIsNoTerminalInOneLine) {
