@@ -9,9 +9,8 @@
 
 namespace velumo {
 
-// The number the image goes by; a program of its own in the terminal's screen has no other.
-inline constexpr int KITTY_IMAGE_ID = 1;
-// Takes the image off the terminal; q=2: no reply on the keyboard's line.
+// The picture is image 1 (i=1), placement 1: the program has the terminal's alternate screen to
+// itself. This takes it off the terminal; q=2: no reply on the keyboard's line.
 inline constexpr std::string_view KITTY_DELETE_IMAGE = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 
 std::unique_ptr<TerminalPicture> make_kitty_picture(const PictureLayout& layout);

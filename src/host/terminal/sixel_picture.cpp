@@ -31,7 +31,8 @@ class SixelPicture final : public TerminalPicture {
         padded_height_((layout.image_height() + SIXEL_BAND - 1) / SIXEL_BAND * SIXEL_BAND) {}
 
   void draw(const PictureUpdate& update, std::string& out) override {
-    // Edges that meet too rarely leave strips hardly smaller than the picture.
+    // A single strip is the whole image; more than a terminal keeps images, and the first would
+    // go from under the others.
     const int strips = (padded_height_ + strip_ - 1) / strip_;
     if (update.whole || update.changed.all() || strips < 2 || strips + 1 > IMAGES_KEPT) {
       return draw_whole(update.frame, out);
@@ -82,6 +83,7 @@ class SixelPicture final : public TerminalPicture {
       int bottom = 0;
       encoder_.image().rows_showing(down * CHANGE_BLOCK_HEIGHT, (down + 1) * CHANGE_BLOCK_HEIGHT,
                                     top, bottom);
+      if (top == bottom) continue;  // outside the part of the frame the terminal shows
       for (int strip = top / strip_; strip * strip_ < bottom; ++strip) {
         strips[static_cast<std::size_t>(strip)] = true;
       }
