@@ -11,7 +11,6 @@
 #include "host/frame/frame_composer.hpp"
 #include "host/frame/png_file.hpp"
 #include "host/glyphs/font.hpp"
-#include "host/terminal/chafa_picture.hpp"
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/sextant_cells.hpp"
 #include "host/terminal/terminal_picture.hpp"
@@ -84,8 +83,7 @@ void terminal_symbols_frame(benchmark::State& state, TerminalSize size, ColourDe
                             bool whole) {
   BenchMachine& bench = program_screen();
   const PictureLayout layout = fit_picture(PictureKind::symbols, size);
-  TerminalDescription terminal({"TERM=xterm-256color"});
-  auto picture = make_terminal_picture({PictureKind::symbols, depth, true}, layout, terminal);
+  auto picture = make_terminal_picture({PictureKind::symbols, depth, true}, layout);
   FrameComposer composer(Font::builtin());
   std::array<std::uint8_t, 16>& palette = bench.machine->screen.plane.palette;
   const std::array<std::uint8_t, 16> original = palette;

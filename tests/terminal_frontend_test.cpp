@@ -151,7 +151,14 @@ TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAl
     PictureKind kind;
     TerminalSize size;
     PictureLayout expected;
+    TerminalAbilities abilities = {};
   };
+  TerminalAbilities large_sixels;
+  large_sixels.largest_sixel_width = 1280;
+  large_sixels.largest_sixel_height = 1024;
+  TerminalAbilities measured_cells;
+  measured_cells.cell_pixel_width = 7;
+  measured_cells.cell_pixel_height = 15;
   const Case cases[] = {
       {"symbols, 80 x 24, no pixel size: cells twice as high as wide",
        PictureKind::symbols,
@@ -181,25 +188,43 @@ TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAl
       {"kitty: whole scale 1, the bottom row left free",
        PictureKind::kitty,
        {100, 30, 1000, 600},
-       {19, 5, 64, 20, 10, 20}},
-      {"sixels: whole scale 2",
+       {19, 5, 64, 20, 10, 20, 1, 0, 0}},
+      {"kitty: whole scale 2, no limit of its own",
+       PictureKind::kitty,
+       {200, 60, 2000, 1200},
+       {37, 10, 128, 40, 10, 20, 2, 0, 0}},
+      {"sixels: whole scale 2 where the terminal takes images that large",
+       PictureKind::sixels,
+       {160, 40, 1280, 840},
+       {1, 1, 160, 39, 8, 21, 2, 0, 9},
+       large_sixels},
+      {"sixels: 2x is past the largest sixel image of 1000 x 1000, so 1x",
        PictureKind::sixels,
        {200, 60, 2000, 1200},
-       {37, 10, 128, 40, 10, 20}},
-      {"sixels smaller than the frame: as large as fits",
+       {69, 20, 64, 20, 10, 20, 1, 0, 0}},
+      {"sixels on 7 x 15 cells the terminal answered: padded to whole cells, centred in them",
+       PictureKind::sixels,
+       {100, 30, 0, 0},
+       {5, 2, 92, 27, 7, 15, 1, 2, 2},
+       measured_cells},
+      {"sixels smaller than the frame: its middle at 1x",
        PictureKind::sixels,
        {40, 12, 320, 192},
-       {3, 1, 35, 11, 8, 16}},
+       {1, 1, 40, 11, 8, 16, 1, -160, -112}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PictureLayout got = fit_picture(c.kind, c.size);
+    const PictureLayout got = fit_picture(c.kind, c.size, c.abilities);
     EXPECT_EQ(got.column, c.expected.column);
     EXPECT_EQ(got.row, c.expected.row);
     EXPECT_EQ(got.columns, c.expected.columns);
     EXPECT_EQ(got.rows, c.expected.rows);
     EXPECT_EQ(got.cell_width, c.expected.cell_width);
     EXPECT_EQ(got.cell_height, c.expected.cell_height);
+    if (c.kind == PictureKind::symbols) continue;
+    EXPECT_EQ(got.scale, c.expected.scale);
+    EXPECT_EQ(got.frame_x, c.expected.frame_x);
+    EXPECT_EQ(got.frame_y, c.expected.frame_y);
   }
 }
 
@@ -344,12 +369,15 @@ class TerminalOnPty : public ::testing::Test {
     close(slave_);
   }
 
-  std::unique_ptr<Frontend> make_frontend() {
+  // By default a terminal known to take synchronized updates: every frame comes between their
+  // marks.
+  std::unique_ptr<Frontend> make_frontend(std::vector<std::string> environment = {
+                                              "TERM=foot", "COLORTERM=truecolor"}) {
     TerminalFrontendSettings settings;
     settings.mode = TerminalMode::symbols;
     settings.output_fd = slave_;
     settings.input_fd = slave_;
-    settings.environment = {"TERM=xterm-256color", "COLORTERM=truecolor"};
+    settings.environment = std::move(environment);
     // Every present may send: what is sent then depends on the screen alone.
     settings.frame_interval = {};
     settings.rest_per_busy = 0;
@@ -469,6 +497,34 @@ TEST_F(TerminalOnPty, TheEndLeavesTheFinalTextOnTheTerminalsOwnScreenAndItsModes
   frontend.reset();
   EXPECT_EQ(take_output(), "");
   EXPECT_TRUE(same_modes(modes_of(slave_), original_));
+}
+
+// A synchronized update is begun only where the terminal takes them, and every end follows a
+// beginning: a terminal that takes them complains of an end alone, at every frame and at the end.
+TEST_F(TerminalOnPty, SynchronizedUpdatesOnlyWhereTheTerminalTakesThemAndNoEndWithoutABeginning) {
+  for (const char* term : {"TERM=foot", "TERM=xterm-256color"}) {
+    SCOPED_TRACE(term);
+    const bool synchronizes = std::string(term) == "TERM=foot";
+    Screen screen(platform_, 25, ColourModel::sixteen_colour);
+    auto frontend = make_frontend({term, "COLORTERM=truecolor"});
+    ASSERT_TRUE(frontend);
+    frontend->present(screen, 0);
+    write_text(screen, "BYE");
+    frontend->present(screen, 0);
+    frontend->finish(screen);
+    const std::string out = take_output();
+    EXPECT_EQ(count_of(out, FRAME_START), synchronizes ? 2 : 0);
+    // Beginnings and ends in turn, from a beginning to an end.
+    bool pending = false;
+    for (std::size_t at = out.find("\x1b[?2026"); at != std::string::npos;
+         at = out.find("\x1b[?2026", at + 1)) {
+      const bool begins = out.compare(at, 8, FRAME_START) == 0;
+      EXPECT_NE(begins, pending) << (begins ? "a beginning inside" : "an end outside")
+                                 << " an update at byte " << at;
+      pending = begins;
+    }
+    EXPECT_FALSE(pending) << "an update left open";
+  }
 }
 
 TEST(TerminalFrontend, RefusesWhatIsNoTerminalInOneLine) {

@@ -77,7 +77,8 @@ class PtyProgram {
     std::vector<char*> argv;
     for (auto& a : argv_strings) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env_strings{"TERM=xterm-256color", "COLORTERM=truecolor",
+    // A terminal known to take synchronized updates: every frame comes between their marks.
+    std::vector<std::string> env_strings{"TERM=foot", "COLORTERM=truecolor",
                                          "LC_ALL=C.UTF-8"};
     if (const char* lsan = std::getenv("LSAN_OPTIONS")) {
       env_strings.push_back(std::string("LSAN_OPTIONS=") + lsan);

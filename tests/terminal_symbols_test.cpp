@@ -11,7 +11,7 @@
 #include "host/frame/frame.hpp"
 #include "host/frame/frame_composer.hpp"
 #include "host/glyphs/font.hpp"
-#include "host/terminal/chafa_picture.hpp"
+#include "host/terminal/terminal_description.hpp"
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/sextant_cells.hpp"
 #include "host/terminal/terminal_picture.hpp"
@@ -408,11 +408,11 @@ std::string differences(const EmulatedTerminal& a, const EmulatedTerminal& b) {
 
 // The screen drawn anew on a terminal of its own, all at once.
 EmulatedTerminal drawn_whole(const PictureChoice& choice, const PictureLayout& layout,
-                             TerminalDescription& terminal, const Screen& screen,
+                             const Screen& screen,
                              std::uint64_t timeline_ns) {
   FrameComposer composer(Font::builtin());
   const ChangedBlocks& changed = composer.compose(screen, timeline_ns);
-  auto picture = make_terminal_picture(choice, layout, terminal);
+  auto picture = make_terminal_picture(choice, layout);
   std::string out;
   picture->draw({composer.frame(), changed, screen.text, timeline_ns, true}, out);
   EmulatedTerminal shown(layout.column + layout.columns - 1, layout.row + layout.rows - 1);
@@ -441,11 +441,10 @@ TEST(SymbolPicture, PrintingOnlyTheChangedCellsShowsWhatAWholePictureShows) {
     SCOPED_TRACE(::testing::Message() << layout.columns << " x " << layout.rows << ", depth "
                                       << static_cast<int>(setting.choice.depth) << ", sextants "
                                       << setting.choice.sextants);
-    TerminalDescription terminal({"TERM=xterm-256color"});
     testing::TestPlatform platform;
     Screen screen(platform, 25, ColourModel::sixteen_colour);
     FrameComposer composer(Font::builtin());
-    auto picture = make_terminal_picture(setting.choice, layout, terminal);
+    auto picture = make_terminal_picture(setting.choice, layout);
     EmulatedTerminal shown(layout.column + layout.columns - 1, layout.row + layout.rows - 1);
     unsigned seed = 99;
     const auto next = [&](unsigned range) {
@@ -486,7 +485,7 @@ TEST(SymbolPicture, PrintingOnlyTheChangedCellsShowsWhatAWholePictureShows) {
       picture->draw({composer.frame(), changed, screen.text, timeline_ns, step == 0}, out);
       shown.feed(out);
       ASSERT_EQ(
-          differences(shown, drawn_whole(setting.choice, layout, terminal, screen, timeline_ns)),
+          differences(shown, drawn_whole(setting.choice, layout, screen, timeline_ns)),
           "");
     }
   }
@@ -495,7 +494,6 @@ TEST(SymbolPicture, PrintingOnlyTheChangedCellsShowsWhatAWholePictureShows) {
 // The text layer reads as text, in its colours, one terminal cell for each text cell on 80 x 25
 // cells; on a 20-row screen each text row is on a row of its own.
 TEST(SymbolPicture, TheTextIsTheTerminalsOwnCharactersOverThePicture) {
-  TerminalDescription terminal({"TERM=xterm-256color"});
   for (const int text_rows : {25, 20}) {
     SCOPED_TRACE(::testing::Message() << text_rows << " rows");
     testing::TestPlatform platform;
@@ -514,7 +512,7 @@ TEST(SymbolPicture, TheTextIsTheTerminalsOwnCharactersOverThePicture) {
     const PictureLayout layout = fit_picture(PictureKind::symbols, {100, 30, 0, 0});
     ASSERT_EQ(layout.columns, 80);
     const EmulatedTerminal shown = drawn_whole({PictureKind::symbols, ColourDepth::direct, false},
-                                               layout, terminal, screen, 0);
+                                               layout, screen, 0);
     // Text rows 2 and 24 of 25, or 2 and 19 of 20, hold the middles of cell rows 2 and 24.
     const int hello_row = layout.row + 1;
     EXPECT_NE(shown.row_text(hello_row).find("HELLO"), std::string::npos)
@@ -574,7 +572,7 @@ TEST(SymbolPicture, PrintsTheCellsInTheColoursTheTerminalHas) {
     }
     for (const bool sextants : {true, false}) {
       auto picture =
-          make_terminal_picture({PictureKind::symbols, c.depth, sextants}, layout, terminal);
+          make_terminal_picture({PictureKind::symbols, c.depth, sextants}, layout);
       std::string printed;
       picture->draw({frame, all, text, 0, true}, printed);
       for (const std::string& part : c.present) {

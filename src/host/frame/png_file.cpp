@@ -75,7 +75,59 @@ std::optional<std::string> write_image(std::FILE* file, const Frame& frame) {
   return std::nullopt;
 }
 
+void append_to_string(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), length);
+}
+
+void flush_nothing(png_structp) {}
+
+// As encode(): plain data only in this frame.
+bool encode_fast(int width, int height, png_bytep* rows, std::string& out, PngFailure& failure) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, on_png_error, on_png_warning);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_set_write_fn(png, &out, append_to_string, flush_nothing);
+  // A picture of few colours and long runs: filters find little, the fastest zlib level enough.
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 1);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_rows(png, info, rows);
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 }  // namespace
+
+bool append_png(int width, int height, const std::uint32_t* pixels, std::string& out) {
+  std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+  for (std::size_t i = 0, count = static_cast<std::size_t>(width) * height; i < count; ++i) {
+    rgb[3 * i] = static_cast<png_byte>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<png_byte>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<png_byte>(pixels[i]);
+  }
+  for (int y = 0; y < height; ++y) {
+    rows[static_cast<std::size_t>(y)] = rgb.data() + static_cast<std::size_t>(y) * width * 3;
+  }
+  const std::size_t start = out.size();
+  PngFailure failure;
+  if (encode_fast(width, height, rows.data(), out, failure)) return true;
+  out.resize(start);
+  return false;
+}
 
 std::optional<std::string> write_png(std::FILE* file, const Frame& frame) {
   return write_image(file, frame);

@@ -55,6 +55,11 @@ struct TerminalSize {
 
 // Where the picture goes: its top-left cell (1-based), how many cells it covers, and the pixel
 // size of one cell as the picture is made for it.
+//
+// A picture in pixels is an image of exactly those cells (columns x cell_width by rows x
+// cell_height), black where the frame does not reach, with the frame in it at a whole `scale`
+// and its top-left pixel at (frame_x, frame_y) of the image: negative where the terminal is too
+// small for the whole frame even at scale 1, which then shows its middle.
 struct PictureLayout {
   int column = 1;
   int row = 1;
@@ -62,15 +67,25 @@ struct PictureLayout {
   int rows = 1;
   int cell_width = 8;
   int cell_height = 16;
+  int scale = 1;
+  int frame_x = 0;
+  int frame_y = 0;
+
+  int image_width() const { return columns * cell_width; }
+  int image_height() const { return rows * cell_height; }
 
   friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 
 // The frame at its own shape, as large as the terminal allows, centred. Symbols on 80 x 25
 // cells or more take a whole multiple of that, so that every text cell has cells of its own;
-// symbols may fill every row; a picture in pixels leaves the bottom row free, since the cursor goes
-// to the line below it and would scroll the screen from there. Pixels are shown at a whole multiple
-// of the frame's size when one fits, so that every dot stays sharp.
-PictureLayout fit_picture(PictureKind kind, const TerminalSize& size);
+// symbols may fill every row; a picture in pixels leaves the bottom row free, since the cursor
+// goes to the line below it and would scroll the screen from there. Pixels are shown only at a
+// whole multiple of the frame's size, so that every dot stays sharp: the largest that fits the
+// terminal (and, for sixels, the largest image it takes), padded with black to whole cells. The
+// cell size is the terminal's window size over its cells, else what the terminal answered, else
+// 8 x 16.
+PictureLayout fit_picture(PictureKind kind, const TerminalSize& size,
+                          const TerminalAbilities& abilities = {});
 
 }  // namespace velumo

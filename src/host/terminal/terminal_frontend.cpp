@@ -9,12 +9,13 @@
 #include "host/frame/frame_composer.hpp"
 #include "host/key_source.hpp"
 #include "host/process/standard_handles.hpp"
-#include "host/terminal/chafa_picture.hpp"
+#include "host/terminal/terminal_description.hpp"
 #include "host/terminal/final_text.hpp"
 #include "host/terminal/frame_pacer.hpp"
 #include "host/terminal/job_control.hpp"
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/raw_terminal.hpp"
+#include "host/terminal/synchronized_output.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/terminal/terminal_picture.hpp"
 #include "host/terminal/terminal_queries.hpp"
@@ -34,12 +35,13 @@ using Clock = std::chrono::steady_clock;
 // counts a symbol's width differently is cut rather than wrapped onto the next (which would
 // scroll the whole picture).
 constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x1b[H";
-// The terminal shows nothing of a frame until all of it has come.
+// The terminal shows nothing of a frame until all of it has come, where it says it can; one that
+// can complains of an end without a beginning.
 constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
 constexpr std::string_view SYNC_END = "\x1b[?2026l";
-// Given back in this order: a frame cut short ends, attributes and wrapping are the usual ones,
-// the terminal's own screen comes back with the cursor where it was, and the cursor shows.
-constexpr std::string_view LEAVE = "\x1b[?2026l\x1b[0m\x1b[?7h\x1b[?1049l";
+// Given back in this order: attributes and wrapping are the usual ones, the terminal's own
+// screen comes back with the cursor where it was, and the cursor shows.
+constexpr std::string_view LEAVE = "\x1b[0m\x1b[?7h\x1b[?1049l";
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 
 // A bell rung again within this time adds nothing: a message full of bells would otherwise keep
@@ -89,6 +91,11 @@ class TerminalFrontend final : public Frontend {
       keys_ = std::move(keys);
     }
     abilities_ = with_answers(terminal_.abilities(), answers, settings.environment);
+    // A terminal that leaves the mode unreported may still be one known to hold frames back.
+    if (!answers.synchronized_output) {
+      abilities_.synchronized_output =
+          abilities_.synchronized_output || known_to_synchronize(settings.environment);
+    }
     const TerminalSize size = size_of(output_fd_);
     if (abilities_.cell_pixel_width == 0 && size.pixel_width >= size.columns &&
         size.pixel_height >= size.rows) {
@@ -96,12 +103,14 @@ class TerminalFrontend final : public Frontend {
       abilities_.cell_pixel_height = size.pixel_height / size.rows;
     }
     choice_ = choose_picture(settings.mode, abilities_);
-    terminal_.provide(choice_.kind);
     fit(size_of(output_fd_));
     reset_ = std::string(picture_->removal());
     reset_ += LEAVE;
     reset_ += SHOW_CURSOR;
-    crash_.emplace(raw_, writer_.descriptor(), reset_);
+    // Only a crash can cut a frame short, in the middle of its synchronized update.
+    if (abilities_.synchronized_output) crash_reset_ = SYNC_END;
+    crash_reset_ += reset_;
+    crash_.emplace(raw_, writer_.descriptor(), crash_reset_);
   }
 
   ~TerminalFrontend() override {
@@ -142,7 +151,8 @@ class TerminalFrontend final : public Frontend {
   TerminalDescription terminal_;
   TerminalAbilities abilities_;
   PictureChoice choice_;
-  std::string reset_;  // what gives the terminal back, crash or not
+  std::string reset_;        // what gives the terminal back at an orderly end or stop
+  std::string crash_reset_;  // and at a crash
   std::optional<CrashRestoration> crash_;
   ResizeWatch resize_;
   JobControl job_control_;
@@ -178,10 +188,10 @@ void TerminalFrontend::fit(TerminalSize size) {
     size.pixel_width = size.columns * abilities_.cell_pixel_width;
     size.pixel_height = size.rows * abilities_.cell_pixel_height;
   }
-  const PictureLayout layout = fit_picture(choice_.kind, size);
+  const PictureLayout layout = fit_picture(choice_.kind, size, abilities_);
   if (picture_ && layout == layout_) return;
   layout_ = layout;
-  picture_ = make_terminal_picture(choice_, layout_, terminal_);
+  picture_ = make_terminal_picture(choice_, layout_);
   clear_ = true;
 }
 
@@ -214,11 +224,12 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
     return;
   }
 
-  std::string out(SYNC_BEGIN);
+  const bool synchronized = abilities_.synchronized_output;
+  std::string out(synchronized ? SYNC_BEGIN : "");
   if (clear_) out += "\x1b[0m\x1b[2J";
   out += picture;
   out += "\x1b[0m";
-  out += SYNC_END;
+  if (synchronized) out += SYNC_END;
   writer_.write(out);
   ++frames_shown_;
   paced();

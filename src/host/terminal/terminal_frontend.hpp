@@ -1,9 +1,10 @@
 // The terminal: the screen drawn in the terminal the program runs in, keys from its keyboard.
 //
 // While the program runs, the terminal shows the composed frame on its alternate screen with the
-// best means it has: a kitty image or sixels made by libchafa, or block and sextant symbols in as
-// many colours as it has. At the end the alternate screen goes and the final text layer is
-// written onto the terminal's own screen as text, as the machine's screen kept it.
+// best means it has: a kitty PNG image or sixels in the frame's own colours (only what changed,
+// where it can), or block and sextant symbols in as many colours as it has. At the end the
+// alternate screen goes and the final text layer is written onto the terminal's own screen as text,
+// as the machine's screen kept it.
 #pragma once
 
 #include <unistd.h>

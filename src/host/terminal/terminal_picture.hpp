@@ -14,8 +14,6 @@
 
 namespace velumo {
 
-class TerminalDescription;
-
 struct PictureUpdate {
   const Frame& frame;
   const ChangedBlocks& changed;  // the blocks of `frame` that differ from the last one drawn
@@ -36,10 +34,9 @@ class TerminalPicture {
   virtual std::string_view removal() const { return {}; }
 };
 
-// The picture of `choice` for the cells of `layout`, printed in the sequences `terminal` has.
+// The picture of `choice` for the cells of `layout`.
 std::unique_ptr<TerminalPicture> make_terminal_picture(const PictureChoice& choice,
-                                                       const PictureLayout& layout,
-                                                       TerminalDescription& terminal);
+                                                       const PictureLayout& layout);
 
 // The sequence that moves the cursor to a cell (1-based).
 std::string cursor_to(int row, int column);

@@ -1,0 +1,18 @@
+// The picture as one kitty image, sent as PNG and replaced in place: the whole image at first,
+// then only the rectangles of it that changed, drawn into it as edits of its frame.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "host/terminal/terminal_picture.hpp"
+
+namespace velumo {
+
+// The picture is image 1 (i=1), placement 1: the program has the terminal's alternate screen to
+// itself. This takes it off the terminal; q=2: no reply on the keyboard's line.
+inline constexpr std::string_view KITTY_DELETE_IMAGE = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
+
+std::unique_ptr<TerminalPicture> make_kitty_picture(const PictureLayout& layout);
+
+}  // namespace velumo
