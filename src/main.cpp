@@ -77,25 +77,52 @@ std::optional<ChosenDisplay> choose_display(const Options& options, std::string&
   return ChosenDisplay::none;
 }
 
-std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font,
-                                        bool input_redirected, std::string& error) {
-  const std::optional<ChosenDisplay> display = choose_display(options, error);
-  if (!display) return nullptr;
+// Where the run is shown, and where its keys come from.
+struct Display {
+  std::unique_ptr<Frontend> frontend;
+  std::unique_ptr<KeySource> separate_keys;  // keys from elsewhere than the frontend
+  KeySource* keys = nullptr;                 // nullptr: none can arrive
+};
+
+// A window's events and a terminal's keyboard are their frontends' own, and go on with
+// redirected input too (a window must still be closed, a terminal's job still stopped); then
+// their keys only wait unread, as the keyboard reads standard input.
+Display interactive(std::unique_ptr<InteractiveFrontend> frontend) {
+  Display display;
+  display.keys = frontend.get();
+  display.frontend = std::move(frontend);
+  return display;
+}
+
+std::optional<Display> make_display(const Options& options, const Font& font, bool input_redirected,
+                                    std::string& error) {
+  const std::optional<ChosenDisplay> chosen = choose_display(options, error);
+  if (!chosen) return std::nullopt;
   // Before a terminal display takes the screen over, where they would be lost.
-  for (const std::string& warning : idle_option_warnings(options, *display)) warn(warning);
-  switch (*display) {
+  for (const std::string& warning : idle_option_warnings(options, *chosen)) warn(warning);
+  switch (*chosen) {
     case ChosenDisplay::own_window:
     case ChosenDisplay::given_window:
-      return make_window_frontend(window_settings(options), font, error);
+      if (auto window = make_window_frontend(window_settings(options), font, error)) {
+        return interactive(std::move(window));
+      }
+      return std::nullopt;
     case ChosenDisplay::terminal:
-      return make_terminal_frontend(options.terminal_mode, font, error);
+      if (auto terminal = make_terminal_frontend(options.terminal_mode, font, error)) {
+        return interactive(std::move(terminal));
+      }
+      return std::nullopt;
     case ChosenDisplay::none:
       break;
   }
   // With nothing shown, keys still come from the terminal when standard input is one.
-  std::unique_ptr<KeySource> keys;
-  if (!input_redirected && isatty(STDIN_FILENO)) keys = make_terminal_key_source(STDIN_FILENO);
-  return std::make_unique<NoneFrontend>(std::move(keys));
+  Display none;
+  none.frontend = std::make_unique<NoneFrontend>();
+  if (!input_redirected && isatty(STDIN_FILENO)) {
+    none.separate_keys = make_terminal_key_source(STDIN_FILENO);
+    none.keys = none.separate_keys.get();
+  }
+  return none;
 }
 
 }  // namespace
@@ -144,8 +171,9 @@ int main(int argc, char** argv) {
 
   const bool input_redirected = is_redirected(STDIN_FILENO);
   const bool output_redirected = is_redirected(STDOUT_FILENO);
-  std::unique_ptr<Frontend> frontend = make_frontend(options, font, input_redirected, error);
-  if (!frontend) return usage_error(error);
+  std::optional<Display> display = make_display(options, font, input_redirected, error);
+  if (!display) return usage_error(error);
+  std::unique_ptr<Frontend>& frontend = display->frontend;
 
   TimelineSettings timeline;
   // A display that shows nothing has nothing to pace; the others run at the original's tempo.
@@ -154,7 +182,7 @@ int main(int argc, char** argv) {
   timeline.duration_seconds = options.duration_seconds;
   timeline.clock_readings = options.clock_readings;
   timeline.costs = original_machine_costs();
-  HostPlatform platform(*frontend, timeline);
+  HostPlatform platform(*frontend, display->keys, timeline);
   platform.set_sampler(recorder.get());
 
   MachineSetup setup;
@@ -178,7 +206,8 @@ int main(int argc, char** argv) {
   restore_console(machine);
   frontend->finish(machine.screen);
   const bool text_stays_visible = frontend->leaves_text_visible();
-  frontend.reset();
+  // The terminal's modes and the window are given back before anything more is written.
+  display.reset();
 
   // A report written on a screen that is gone by now is repeated where the user can read it.
   if (end.error_number != 0 && !output_redirected && !text_stays_visible) {

@@ -336,7 +336,7 @@ class TerminalOnPty : public ::testing::Test {
     close(slave_);
   }
 
-  std::unique_ptr<Frontend> make_frontend() {
+  std::unique_ptr<InteractiveFrontend> make_frontend() {
     TerminalFrontendSettings settings;
     settings.mode = TerminalMode::symbols;
     settings.output_fd = slave_;

@@ -73,7 +73,7 @@ std::string cursor_to(int row, int column) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-class TerminalFrontend final : public Frontend {
+class TerminalFrontend final : public InteractiveFrontend {
  public:
   TerminalFrontend(const TerminalFrontendSettings& settings, const Font& font)
       : font_(font),
@@ -114,7 +114,7 @@ class TerminalFrontend final : public Frontend {
     if (keys_) keys_->pump(buffer);
   }
   bool can_deliver_keys() const override { return keys_ != nullptr; }
-  void wait_for_input(int timeout_ms) override {
+  void wait(int timeout_ms) override {
     if (keys_) keys_->wait(timeout_ms);
   }
   void ring_bell() override;
@@ -268,8 +268,8 @@ void TerminalFrontend::finish(const Screen& screen) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> make_terminal_frontend(const TerminalFrontendSettings& settings,
-                                                 const Font& font, std::string& error) {
+std::unique_ptr<InteractiveFrontend> make_terminal_frontend(
+    const TerminalFrontendSettings& settings, const Font& font, std::string& error) {
   if (!isatty(settings.output_fd)) {
     error = "cannot show the screen in a terminal: standard output is not one";
     return nullptr;
@@ -277,8 +277,8 @@ std::unique_ptr<Frontend> make_terminal_frontend(const TerminalFrontendSettings&
   return std::make_unique<TerminalFrontend>(settings, font);
 }
 
-std::unique_ptr<Frontend> make_terminal_frontend(TerminalMode mode, const Font& font,
-                                                 std::string& error) {
+std::unique_ptr<InteractiveFrontend> make_terminal_frontend(TerminalMode mode, const Font& font,
+                                                            std::string& error) {
   TerminalFrontendSettings settings;
   settings.mode = mode;
   settings.output_fd = STDOUT_FILENO;

@@ -28,9 +28,6 @@ namespace velumo {
 namespace {
 
 constexpr char TITLE[] = "velumo";
-// At full speed the timeline ticks far more often than anyone types; looking at the window's
-// events more often than this only costs time.
-constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
 constexpr unsigned GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
 // How long a Wayland compositor is given to tell what it offers before its driver is tried.
 constexpr auto WAYLAND_LOOK_BOUND = std::chrono::milliseconds(2000);
@@ -177,7 +174,7 @@ std::string drawing_trouble() {
          " offers neither a renderer nor the window's pixels";
 }
 
-class WindowFrontend final : public Frontend {
+class WindowFrontend final : public InteractiveFrontend {
  public:
   WindowFrontend(const WindowSettings& settings, const Font& font, unsigned long adopted,
                  bool black_at_end)
@@ -212,7 +209,7 @@ class WindowFrontend final : public Frontend {
   std::uint64_t frames_shown() const override { return frames_shown_; }
   void pump(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return !closed_; }
-  void wait_for_input(int timeout_ms) override {
+  void wait(int timeout_ms) override {
     if (!closed_ && !display_lost_) SDL_WaitEventTimeout(nullptr, timeout_ms);
   }
   bool closed() const override { return closed_; }
@@ -282,7 +279,6 @@ class WindowFrontend final : public Frontend {
   WindowKeyboard keyboard_;
   WindowKeyOutcome outcome_;
   std::unique_ptr<WindowBell> bell_ = std::make_unique<WindowBell>();
-  std::chrono::steady_clock::time_point last_pump_{};
   bool closed_ = false;
   bool display_lost_ = false;
   std::uint64_t frames_shown_ = 0;
@@ -599,9 +595,6 @@ void WindowFrontend::pump(KeyBuffer& buffer) {
   if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_pump_ < PUMP_INTERVAL) return;
-  last_pump_ = now;
   keep_watching_display();
   SDL_Event event;
   while (!closed_ && SDL_PollEvent(&event)) handle(event, buffer);
@@ -680,8 +673,8 @@ bool graphical_display_available(std::string& why_not) {
   return start_video(false, false, why_not) == VideoStart::started;
 }
 
-std::unique_ptr<Frontend> make_window_frontend(const WindowSettings& settings, const Font& font,
-                                               std::string& error) {
+std::unique_ptr<InteractiveFrontend> make_window_frontend(const WindowSettings& settings,
+                                                          const Font& font, std::string& error) {
   const std::optional<WindowToAdopt> wanted = window_to_adopt(settings, error);
   if (!wanted) return nullptr;
   unsigned long adopted = 0;

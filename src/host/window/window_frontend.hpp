@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend.hpp"
 #include "host/glyphs/font.hpp"
+#include "host/interactive_frontend.hpp"
 #include "host/window/window_settings.hpp"
 
 namespace velumo {
@@ -19,8 +19,9 @@ bool graphical_display_available(std::string& why_not);
 // in; the window display is then the one wanted.
 bool wants_existing_window(const WindowSettings& settings);
 
-// The window, open and shown; nullptr with a one-line message in `error` when none can be had.
-std::unique_ptr<Frontend> make_window_frontend(const WindowSettings& settings, const Font& font,
-                                               std::string& error);
+// The window, open and shown, and its events the run's keys; nullptr with a one-line message in
+// `error` when none can be had.
+std::unique_ptr<InteractiveFrontend> make_window_frontend(const WindowSettings& settings,
+                                                          const Font& font, std::string& error);
 
 }  // namespace velumo
