@@ -268,17 +268,16 @@ void TerminalFrontend::finish(const Screen& screen) {
 
 }  // namespace
 
-std::unique_ptr<InteractiveFrontend> make_terminal_frontend(
-    const TerminalFrontendSettings& settings, const Font& font, std::string& error) {
+Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(
+    const TerminalFrontendSettings& settings, const Font& font) {
   if (!isatty(settings.output_fd)) {
-    error = "cannot show the screen in a terminal: standard output is not one";
-    return nullptr;
+    return Failure{"cannot show the screen in a terminal: standard output is not one"};
   }
   return std::make_unique<TerminalFrontend>(settings, font);
 }
 
-std::unique_ptr<InteractiveFrontend> make_terminal_frontend(TerminalMode mode, const Font& font,
-                                                            std::string& error) {
+Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(TerminalMode mode,
+                                                                      const Font& font) {
   TerminalFrontendSettings settings;
   settings.mode = mode;
   settings.output_fd = STDOUT_FILENO;
@@ -286,7 +285,7 @@ std::unique_ptr<InteractiveFrontend> make_terminal_frontend(TerminalMode mode, c
   // does that); the terminal's keyboard then has nothing to say.
   settings.input_fd = is_redirected(STDIN_FILENO) ? -1 : STDIN_FILENO;
   for (char** entry = environ; entry && *entry; ++entry) settings.environment.emplace_back(*entry);
-  return make_terminal_frontend(settings, font, error);
+  return make_terminal_frontend(settings, font);
 }
 
 }  // namespace velumo

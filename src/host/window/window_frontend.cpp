@@ -668,26 +668,26 @@ bool wants_existing_window(const WindowSettings& settings) {
   return settings.window_id || settings.root || (given && *given);
 }
 
-bool graphical_display_available(std::string& why_not) {
+Fallible<void> graphical_display_available() {
   // Left running: the window that follows starts on it at no further cost.
-  return start_video(false, false, why_not) == VideoStart::started;
+  std::string why_not;
+  if (start_video(false, false, why_not) == VideoStart::started) return {};
+  return Failure{why_not};
 }
 
-std::unique_ptr<InteractiveFrontend> make_window_frontend(const WindowSettings& settings,
-                                                          const Font& font, std::string& error) {
+Fallible<std::unique_ptr<InteractiveFrontend>> make_window_frontend(const WindowSettings& settings,
+                                                                    const Font& font) {
+  std::string error;  // the line of whichever step below fails
   const std::optional<WindowToAdopt> wanted = window_to_adopt(settings, error);
-  if (!wanted) return nullptr;
+  if (!wanted) return Failure{error};
   unsigned long adopted = 0;
   if (wanted->kind != WindowToAdopt::Kind::none) {
     adopted = existing_x_window(*wanted, error);
-    if (adopted == 0) return nullptr;
+    if (adopted == 0) return Failure{error};
   }
   const VideoStart video = SDL_WasInit(SDL_INIT_VIDEO) == 0 ? start_video(true, adopted != 0, error)
                                                             : VideoStart::started;
-  if (video == VideoStart::failed) {
-    error = "cannot open a window: " + error;
-    return nullptr;
-  }
+  if (video == VideoStart::failed) return Failure{"cannot open a window: " + error};
   auto frontend = std::make_unique<WindowFrontend>(settings, font, adopted,
                                                    wanted->kind == WindowToAdopt::Kind::root);
   if (video == VideoStart::display_lost) {
@@ -710,7 +710,7 @@ std::unique_ptr<InteractiveFrontend> make_window_frontend(const WindowSettings& 
     frontend->lose_display();
     return frontend;
   }
-  if (!opening.opened) return nullptr;
+  if (!opening.opened) return Failure{error};
   return frontend;
 }
 
