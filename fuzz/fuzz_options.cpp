@@ -32,7 +32,7 @@ bool breaks_the_line(std::string_view line) {
   return false;
 }
 
-void check_usage_error(const UsageError& error) {
+void check_usage_error(const Failure& error) {
   const std::string& line = error.message;
   require(!line.empty(), "a usage error says something");
   require(line.size() <= 300, "a usage error is short", static_cast<int>(line.size()));
@@ -99,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // An exception escaping here is a crash to libFuzzer, which is what it should be.
   const CommandLine result = parse_command_line(static_cast<int>(storage.size()), argv.data());
-  if (const auto* error = std::get_if<UsageError>(&result)) {
+  if (const auto* error = result ? nullptr : &result.failure()) {
     fuzzing::check_usage_error(*error);
   } else {
-    fuzzing::check_options(std::get<Options>(result));
+    fuzzing::check_options(*result);
   }
   return 0;
 }

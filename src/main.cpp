@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "display/display_program.hpp"
@@ -21,6 +20,7 @@
 #include "host/process/descriptor_io.hpp"
 #include "host/process/signals.hpp"
 #include "host/process/standard_handles.hpp"
+#include "host/process/text_conversions.hpp"
 #include "host/terminal/terminal_frontend.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/timeline/cost_model.hpp"
@@ -34,8 +34,9 @@ namespace {
 
 constexpr int EXIT_USAGE = 2;
 
-int usage_error(const std::string& message) {
-  std::fprintf(stderr, "velumo: %s\n", message.c_str());
+// Every failure of the set-up, and of an output at the end, ends the run here: one line, exit 2.
+int usage_error(const Failure& failure) {
+  std::fprintf(stderr, "velumo: %s\n", failure.message.c_str());
   return EXIT_USAGE;
 }
 
@@ -50,7 +51,7 @@ WindowSettings window_settings(const Options& options) {
 
 // The display a run gets: with auto, a window when a graphical display answers, else the terminal
 // when standard output is one, else none, but only for a run that ends by itself.
-std::optional<ChosenDisplay> choose_display(const Options& options, std::string& error) {
+Fallible<ChosenDisplay> choose_display(const Options& options) {
   const ChosenDisplay window = wants_handed_over_window(window_settings(options))
                                    ? ChosenDisplay::given_window
                                    : ChosenDisplay::own_window;
@@ -61,15 +62,16 @@ std::optional<ChosenDisplay> choose_display(const Options& options, std::string&
       return ChosenDisplay::terminal;
     case DisplayChoice::automatic: {
       if (wants_handed_over_window(window_settings(options))) return window;
-      std::string no_window;
-      if (graphical_display_available(no_window)) return window;
+      // No window is no failure yet: the terminal, or none, may show the run instead.
+      const Fallible<void> desktop = graphical_display_available();
+      if (desktop) return window;
       if (isatty(STDOUT_FILENO)) return ChosenDisplay::terminal;
       if (options.duration_seconds) return ChosenDisplay::none;
       // Nothing would show the run, nor end it: it would go on unseen for ever.
-      error = "nowhere to show the screen (" + no_window +
-              "; standard output is not a terminal): for a run without a screen use "
-              "--display=none with --duration, --record, --screenshot or keys on standard input";
-      return std::nullopt;
+      return Failure{"nowhere to show the screen (" + desktop.failure().message +
+                     "; standard output is not a terminal): for a run without a screen use "
+                     "--display=none with --duration, --record, --screenshot or keys on "
+                     "standard input"};
     }
     case DisplayChoice::none:
       break;
@@ -77,25 +79,51 @@ std::optional<ChosenDisplay> choose_display(const Options& options, std::string&
   return ChosenDisplay::none;
 }
 
-std::unique_ptr<Frontend> make_frontend(const Options& options, const Font& font,
-                                        bool input_redirected, std::string& error) {
-  const std::optional<ChosenDisplay> display = choose_display(options, error);
-  if (!display) return nullptr;
+// Where the run is shown, and where its keys come from.
+struct Display {
+  std::unique_ptr<Frontend> frontend;
+  std::unique_ptr<KeySource> separate_keys;  // keys from elsewhere than the frontend
+  KeySource* keys = nullptr;                 // nullptr: none can arrive
+};
+
+// A window's events and a terminal's keyboard are their frontends' own, and go on with
+// redirected input too (a window must still be closed, a terminal's job still stopped); then
+// their keys only wait unread, as the keyboard reads standard input.
+Display interactive(std::unique_ptr<InteractiveFrontend> frontend) {
+  Display display;
+  display.keys = frontend.get();
+  display.frontend = std::move(frontend);
+  return display;
+}
+
+Fallible<Display> make_display(const Options& options, const Font& font, bool input_redirected) {
+  const Fallible<ChosenDisplay> chosen = choose_display(options);
+  if (!chosen) return chosen.failure();
   // Before a terminal display takes the screen over, where they would be lost.
-  for (const std::string& warning : idle_option_warnings(options, *display)) warn(warning);
-  switch (*display) {
+  for (const std::string& warning : idle_option_warnings(options, *chosen)) warn(warning);
+  switch (*chosen) {
     case ChosenDisplay::own_window:
-    case ChosenDisplay::given_window:
-      return make_window_frontend(window_settings(options), font, error);
-    case ChosenDisplay::terminal:
-      return make_terminal_frontend(options.terminal_mode, font, error);
+    case ChosenDisplay::given_window: {
+      auto window = make_window_frontend(window_settings(options), font);
+      if (!window) return window.failure();
+      return interactive(std::move(*window));
+    }
+    case ChosenDisplay::terminal: {
+      auto terminal = make_terminal_frontend(options.terminal_mode, font);
+      if (!terminal) return terminal.failure();
+      return interactive(std::move(*terminal));
+    }
     case ChosenDisplay::none:
       break;
   }
   // With nothing shown, keys still come from the terminal when standard input is one.
-  std::unique_ptr<KeySource> keys;
-  if (!input_redirected && isatty(STDIN_FILENO)) keys = make_terminal_key_source(STDIN_FILENO);
-  return std::make_unique<NoneFrontend>(std::move(keys));
+  Display none;
+  none.frontend = std::make_unique<NoneFrontend>();
+  if (!input_redirected && isatty(STDIN_FILENO)) {
+    none.separate_keys = make_terminal_key_source(STDIN_FILENO);
+    none.keys = none.separate_keys.get();
+  }
+  return none;
 }
 
 }  // namespace
@@ -104,10 +132,12 @@ int main(int argc, char** argv) {
   // First of all: a usage error written to a broken pipe must not end the program by a signal,
   // and no file opened below may take the number of a closed standard handle.
   install_signal_handlers();
-  open_closed_standard_handles();
-  CommandLine command_line = parse_command_line(argc, argv);
-  if (auto* error = std::get_if<UsageError>(&command_line)) return usage_error(error->message);
-  const Options& options = std::get<Options>(command_line);
+  if (Fallible<void> handles = open_closed_standard_handles(); !handles) {
+    return usage_error(handles.failure());
+  }
+  const CommandLine command_line = parse_command_line(argc, argv);
+  if (!command_line) return usage_error(command_line.failure());
+  const Options& options = *command_line;
   if (options.help) {
     std::fputs(help_text().c_str(), stdout);
     return 0;
@@ -121,31 +151,37 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::string error;
+  if (Fallible<void> conversions = check_text_conversions(); !conversions) {
+    return usage_error(conversions.failure());
+  }
   std::optional<Font> font_file;
   if (!options.font_file.empty()) {
-    font_file = load_hex_font(options.font_file, error);
-    if (!font_file) return usage_error(error);
+    Fallible<Font> loaded = load_hex_font(options.font_file);
+    if (!loaded) return usage_error(loaded.failure());
+    font_file = std::move(*loaded);
   }
   const Font& font = font_file ? *font_file : Font::builtin();
   // Outputs are opened before anything runs, so that an unwritable path is reported at once; what
   // they write takes their place only when it is complete.
   OutputFiles outputs;
-  if (!outputs.open({options.screenshot_file, options.dump_state_file, options.record_file,
-                     options.font_file},
-                    error)) {
-    return usage_error(error);
+  if (Fallible<void> opened = outputs.open({options.screenshot_file, options.dump_state_file,
+                                            options.record_file, options.font_file});
+      !opened) {
+    return usage_error(opened.failure());
   }
   std::unique_ptr<GifRecorder> recorder;
   if (std::unique_ptr<OutputFile> recording = outputs.take_recording()) {
-    recorder = GifRecorder::open(std::move(recording), options.record_fps, font, error);
-    if (!recorder) return usage_error(error);
+    Fallible<std::unique_ptr<GifRecorder>> opened =
+        GifRecorder::open(std::move(recording), options.record_fps, font);
+    if (!opened) return usage_error(opened.failure());
+    recorder = std::move(*opened);
   }
 
   const bool input_redirected = is_redirected(STDIN_FILENO);
   const bool output_redirected = is_redirected(STDOUT_FILENO);
-  std::unique_ptr<Frontend> frontend = make_frontend(options, font, input_redirected, error);
-  if (!frontend) return usage_error(error);
+  Fallible<Display> display = make_display(options, font, input_redirected);
+  if (!display) return usage_error(display.failure());
+  std::unique_ptr<Frontend>& frontend = display->frontend;
 
   TimelineSettings timeline;
   // A display that shows nothing has nothing to pace; the others run at the original's tempo.
@@ -154,7 +190,7 @@ int main(int argc, char** argv) {
   timeline.duration_seconds = options.duration_seconds;
   timeline.clock_readings = options.clock_readings;
   timeline.costs = original_machine_costs();
-  HostPlatform platform(*frontend, timeline);
+  HostPlatform platform(*frontend, display->keys, timeline);
   platform.set_sampler(recorder.get());
 
   MachineSetup setup;
@@ -169,15 +205,19 @@ int main(int argc, char** argv) {
   const ProgramEnd end = run_program(machine, run_display_program);
 
   // What the user saw last, before the console is given back.
-  std::vector<std::string> failed_outputs = outputs.write(machine, font, platform.now_ns());
+  std::vector<Failure> failed_outputs = outputs.write(machine, font, platform.now_ns());
   if (recorder) {
     // The recording ends with its last moment; the console's restoration is no part of it.
     platform.set_sampler(nullptr);
-    if (!recorder->finish(error)) failed_outputs.push_back(error);
+    if (Fallible<void> finished = recorder->finish(); !finished) {
+      failed_outputs.push_back(finished.failure());
+    }
   }
   restore_console(machine);
   frontend->finish(machine.screen);
   const bool text_stays_visible = frontend->leaves_text_visible();
+  // The terminal's modes and the window are given back before anything more is written.
+  display->separate_keys.reset();
   frontend.reset();
 
   // A report written on a screen that is gone by now is repeated where the user can read it.
@@ -188,7 +228,7 @@ int main(int argc, char** argv) {
   // A failed output makes the exit 2, and then standard error holds only what failed, one line
   // each: the figures of a run whose results are not all there are left out.
   if (!failed_outputs.empty()) {
-    for (const std::string& failure : failed_outputs) usage_error(failure);
+    for (const Failure& failure : failed_outputs) usage_error(failure);
     return EXIT_USAGE;
   }
   if (options.stats) std::fputs(run_statistics(platform).c_str(), stderr);

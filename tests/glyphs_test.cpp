@@ -263,9 +263,8 @@ TEST_F(FontFile, AFontIsReadThroughTheSameMapsWithTheOwnCellsKept) {
                                  "3042:" + FRAME_16 + "\n" +                // あ
                                  "0391:" + DIAGONAL_8 + "\n" +              // Greek alpha
                                  "1F600:" + std::string(128, 'F') + "\n");  // 32 dots wide
-  std::string error;
-  const auto font = load_hex_font(path, error);
-  ASSERT_TRUE(font) << error;
+  const auto font = load_hex_font(path);
+  ASSERT_TRUE(font) << font.failure().message;
 
   const GlyphCell diagonal{0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01,
                            0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
@@ -313,10 +312,10 @@ TEST_F(FontFile, ABadFileGivesOneLineThatSaysWhy) {
   for (const auto& c : cases) {
     const std::string path =
         c.content ? write(c.content) : ::testing::TempDir() + "velumo_no_such_font.hex";
-    std::string error;
-    const auto font = load_hex_font(path, error);
+    const auto font = load_hex_font(path);
     SCOPED_TRACE(c.content ? c.content : "(no file)");
     EXPECT_FALSE(font);
+    const std::string& error = font.failure().message;
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_NE(error.find(c.expected_part), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
@@ -324,9 +323,8 @@ TEST_F(FontFile, ABadFileGivesOneLineThatSaysWhy) {
 }
 
 TEST_F(FontFile, TheFontsOwnFileLoadsLikeTheBuiltInGlyphs) {
-  std::string error;
-  const auto font = load_hex_font(VELUMO_UNIFONT_HEX, error);
-  ASSERT_TRUE(font) << error;
+  const auto font = load_hex_font(VELUMO_UNIFONT_HEX);
+  ASSERT_TRUE(font) << font.failure().message;
   for (int code = 0; code < 256; ++code) {
     ASSERT_EQ(font->single(static_cast<std::uint8_t>(code)),
               Font::builtin().single(static_cast<std::uint8_t>(code)))

@@ -69,9 +69,8 @@ TEST(IdleOptions, EachOptionThatDoesNothingInTheRunChosenIsOneWarning) {
     for (const std::string& argument : c.arguments) shown += " " + argument;
     SCOPED_TRACE(shown + " on display " + std::to_string(int(c.display)));
     const CommandLine command_line = parse_command_line(c.arguments);
-    ASSERT_TRUE(std::holds_alternative<Options>(command_line));
-    const std::vector<std::string> warnings =
-        idle_option_warnings(std::get<Options>(command_line), c.display);
+    ASSERT_TRUE(static_cast<bool>(command_line));
+    const std::vector<std::string> warnings = idle_option_warnings(*command_line, c.display);
     ASSERT_EQ(warnings.size(), c.warned.size());
     for (std::size_t i = 0; i < warnings.size(); ++i) {
       EXPECT_TRUE(warnings[i].starts_with(c.warned[i] + " has no effect here: it acts only "))

@@ -66,9 +66,8 @@ struct GoodCase {
 void check_parses(std::span<const GoodCase> cases) {
   for (const GoodCase& c : cases) {
     const CommandLine result = parse_command_line(c.arguments);
-    const auto* options = std::get_if<Options>(&result);
-    ASSERT_NE(options, nullptr) << shown(c.arguments) << ": "
-                                << std::get<UsageError>(result).message;
+    const auto* options = result ? &*result : nullptr;
+    ASSERT_NE(options, nullptr) << shown(c.arguments) << ": " << result.failure().message;
     Options expected;
     c.expect(expected);
     EXPECT_EQ(describe(*options), describe(expected)) << shown(c.arguments);
@@ -334,7 +333,7 @@ TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
   };
   for (const auto& c : cases) {
     const CommandLine result = parse_command_line(c.arguments);
-    const auto* error = std::get_if<UsageError>(&result);
+    const auto* error = result ? nullptr : &result.failure();
     ASSERT_NE(error, nullptr) << shown(c.arguments) << " was taken";
     EXPECT_NE(error->message.find(c.error), std::string::npos)
         << shown(c.arguments) << " gave: " << error->message;
@@ -360,7 +359,7 @@ TEST(Options, AnErrorLineStaysOneShortLineWhateverTheValue) {
   };
   for (const Arguments& arguments : cases) {
     const CommandLine result = parse_command_line(arguments);
-    const auto* error = std::get_if<UsageError>(&result);
+    const auto* error = result ? nullptr : &result.failure();
     ASSERT_NE(error, nullptr);
     const std::string& line = error->message;
     ASSERT_LT(line.size(), 200u) << line.substr(0, 200) << "...";
@@ -384,7 +383,7 @@ TEST(Options, AnErrorLineStaysOneShortLineWhateverTheValue) {
 TEST(Options, TheArgumentVectorSkipsTheProgramName) {
   const char* const argv[] = {"--stats", "--rows=20", "hi", "--fullscreen"};
   const CommandLine result = parse_command_line(4, argv);
-  const auto* options = std::get_if<Options>(&result);
+  const auto* options = result ? &*result : nullptr;
   ASSERT_NE(options, nullptr);
   Options expected;
   expected.text_rows = 20;
@@ -392,7 +391,7 @@ TEST(Options, TheArgumentVectorSkipsTheProgramName) {
   EXPECT_EQ(describe(*options), describe(expected));
 
   const char* const alone[] = {"velumo"};
-  EXPECT_TRUE(std::holds_alternative<Options>(parse_command_line(1, alone)));
+  EXPECT_TRUE(static_cast<bool>(parse_command_line(1, alone)));
 }
 
 TEST(Options, HelpListsEveryOptionTheKeysAndTheExitStatus) {

@@ -38,11 +38,11 @@ std::string repeat(const std::string& part, std::size_t times) {
 
 std::string tail_of(const Arguments& arguments) {
   auto result = build_raw_command_tail(arguments);
-  if (auto* error = std::get_if<UsageError>(&result)) {
+  if (auto* error = result ? nullptr : &result.failure()) {
     ADD_FAILURE() << shown(arguments) << ": " << error->message;
     return {};
   }
-  return std::get<std::string>(result);
+  return *result;
 }
 
 void check_tails(const std::vector<std::pair<Arguments, std::string>>& cases) {
@@ -101,7 +101,7 @@ TEST(RawCommandTail, ACharacterShiftJisCannotHoldIsAnErrorNamingIt) {
   };
   for (const auto& c : cases) {
     auto result = build_raw_command_tail(c.arguments);
-    const auto* error = std::get_if<UsageError>(&result);
+    const auto* error = result ? nullptr : &result.failure();
     ASSERT_NE(error, nullptr) << shown(c.arguments);
     // Controls and direction marks are named by number only: written out they would hide
     // themselves or turn the line around.

@@ -371,7 +371,7 @@ class TerminalOnPty : public ::testing::Test {
 
   // By default a terminal known to take synchronized updates: every frame comes between their
   // marks.
-  std::unique_ptr<Frontend> make_frontend(std::vector<std::string> environment = {
+  std::unique_ptr<InteractiveFrontend> make_frontend(std::vector<std::string> environment = {
                                               "TERM=foot", "COLORTERM=truecolor"}) {
     TerminalFrontendSettings settings;
     settings.mode = TerminalMode::symbols;
@@ -381,10 +381,9 @@ class TerminalOnPty : public ::testing::Test {
     // Every present may send: what is sent then depends on the screen alone.
     settings.frame_interval = {};
     settings.rest_per_busy = 0;
-    std::string error;
-    auto frontend = make_terminal_frontend(settings, Font::builtin(), error);
-    EXPECT_TRUE(frontend) << error;
-    return frontend;
+    auto frontend = make_terminal_frontend(settings, Font::builtin());
+    EXPECT_TRUE(frontend) << frontend.failure().message;
+    return frontend ? std::move(*frontend) : nullptr;
   }
 
   // Everything written since the last call: a mark written after it shows that all has come.
@@ -533,8 +532,9 @@ TEST(TerminalFrontend, RefusesWhatIsNoTerminalInOneLine) {
   TerminalFrontendSettings settings;
   settings.output_fd = fds[1];
   settings.input_fd = -1;
-  std::string error;
-  EXPECT_EQ(make_terminal_frontend(settings, Font::builtin(), error), nullptr);
+  const auto frontend = make_terminal_frontend(settings, Font::builtin());
+  EXPECT_FALSE(frontend);
+  const std::string& error = frontend.failure().message;
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(error.find('\n'), std::string::npos);
   close(fds[0]);

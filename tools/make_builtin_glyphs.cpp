@@ -57,25 +57,28 @@ int main(int argc, char** argv) {
     std::cerr << table_path << ": cannot be read\n";
     return 1;
   }
-  if (auto error = velumo::parse_ank_table(text, map.single); !error.empty()) {
-    std::cerr << table_path << ": " << error << '\n';
+  auto single = velumo::parse_ank_table(text);
+  if (!single) {
+    std::cerr << table_path << ": " << single.failure().message << '\n';
     return 1;
   }
-  if (auto error = velumo::map_double_byte_codes(map.double_byte); !error.empty()) {
-    std::cerr << error << '\n';
+  map.single = *single;
+  auto double_byte = velumo::map_double_byte_codes();
+  if (!double_byte) {
+    std::cerr << double_byte.failure().message << '\n';
     return 1;
   }
+  map.double_byte = *double_byte;
   if (!read_file(font_path, text)) {
     std::cerr << font_path << ": cannot be read\n";
     return 1;
   }
-  velumo::HexGlyphs glyphs;
-  if (auto error = velumo::parse_hex_glyphs(text, velumo::wanted_code_points(map), glyphs);
-      !error.empty()) {
-    std::cerr << font_path << ": " << error << '\n';
+  const auto glyphs = velumo::parse_hex_glyphs(text, velumo::wanted_code_points(map));
+  if (!glyphs) {
+    std::cerr << font_path << ": " << glyphs.failure().message << '\n';
     return 1;
   }
-  const auto cells = velumo::build_cell_table(glyphs, map);
+  const auto cells = velumo::build_cell_table(*glyphs, map);
 
   std::ofstream out(output_path, std::ios::binary);
   out << "// Made by tools/make_builtin_glyphs.cpp from a .hex font and ank-unicode.tsv. Do not "

@@ -1,9 +1,9 @@
-// A frontend: where the screen is shown and where keys come from (a window, a terminal, nowhere).
+// A frontend: where the screen is shown (a window, a terminal, nowhere). Keys come from a
+// KeySource (host/key_source.hpp), which a window or a terminal is as well.
 #pragma once
 
 #include <cstdint>
 
-#include "services/keyboard/key_buffer.hpp"
 #include "services/screen/screen.hpp"
 
 namespace velumo {
@@ -23,12 +23,6 @@ class Frontend {
   // cost the time to find the frame is not due yet. Zero for as often as the platform likes.
   virtual double frame_seconds() const { return 0; }
 
-  // Moves key presses that have arrived into the buffer; presses beyond its capacity are lost.
-  virtual void pump(KeyBuffer& buffer) = 0;
-  // Whether a key can ever arrive from here.
-  virtual bool can_deliver_keys() const = 0;
-  // Waits up to the given time for input to arrive (keys, window events).
-  virtual void wait_for_input(int timeout_ms) = 0;
   // The user closed the window, or the display went away: the run ends in order.
   virtual bool closed() const { return false; }
 

@@ -329,12 +329,12 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       first_message = i;
       break;
     }
-    if (Complaint complaint = apply_option(options, option)) return UsageError{*complaint};
+    if (Complaint complaint = apply_option(options, option)) return Failure{*complaint};
   }
   auto tail =
       build_raw_command_tail(std::span<const std::string>(arguments).subspan(first_message));
-  if (auto* error = std::get_if<UsageError>(&tail)) return std::move(*error);
-  options.raw_command_tail = std::move(std::get<std::string>(tail));
+  if (!tail) return tail.failure();
+  options.raw_command_tail = std::move(*tail);
   return options;
 }
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "host/command_line/error_text.hpp"
-#include "host/command_line/usage_error.hpp"
 #include "host/command_line/window_id.hpp"
+#include "host/fallible.hpp"
 #include "host/frame/geometry.hpp"
 #include "host/terminal/terminal_mode.hpp"
 #include "services/numbers/clock.hpp"
@@ -69,7 +69,8 @@ struct Options {
   std::string raw_command_tail;  // the message as the machine keeps it: Shift-JIS, cut to 126 bytes
 };
 
-using CommandLine = std::variant<Options, UsageError>;
+// The options, or the usage error: what is wrong with the command line.
+using CommandLine = Fallible<Options>;
 
 // `arguments` are those after the program's name.
 CommandLine parse_command_line(const std::vector<std::string>& arguments);

@@ -50,8 +50,7 @@ std::string_view cut_raw_command_tail(std::string_view tail) {
   return tail.substr(0, end);
 }
 
-std::variant<std::string, UsageError> build_raw_command_tail(
-    std::span<const std::string> message_arguments) {
+Fallible<std::string> build_raw_command_tail(std::span<const std::string> message_arguments) {
   std::string tail;
   // Opened only when an argument needs it: ASCII is the same in CP932.
   std::optional<Utf8ToShiftJis> converter;
@@ -65,11 +64,12 @@ std::variant<std::string, UsageError> build_raw_command_tail(
       }
       if (!converter) converter.emplace();
       ShiftJisEncoding encoded = converter->convert(argument);
-      if (encoded.unconvertible) return UsageError{unconvertible_message(*encoded.unconvertible)};
+      if (encoded.unconvertible) return Failure{unconvertible_message(*encoded.unconvertible)};
       tail += encoded.bytes;
     }
   } catch (const std::runtime_error& failure) {
-    return UsageError{std::string("the message: ") + failure.what()};
+    // The machine's converter throws where iconv lacks CP932; here that is a failure like any.
+    return Failure{std::string("the message: ") + failure.what()};
   }
   tail.resize(cut_raw_command_tail(tail).size());
   return tail;

@@ -5,9 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
-#include "host/command_line/usage_error.hpp"
+#include "host/fallible.hpp"
 
 namespace velumo {
 
@@ -15,8 +14,7 @@ namespace velumo {
 // UTF-8 whatever the locale says, or taken byte for byte when it is not valid UTF-8. Empty without
 // arguments. Cut to COMMAND_TAIL_MAX_LENGTH bytes (see cut_raw_command_tail). A character CP932
 // cannot hold is an error wherever it stands, even past the cut.
-std::variant<std::string, UsageError> build_raw_command_tail(
-    std::span<const std::string> message_arguments);
+Fallible<std::string> build_raw_command_tail(std::span<const std::string> message_arguments);
 
 // The longest start of `tail`, at most COMMAND_TAIL_MAX_LENGTH bytes, that ends on a character
 // boundary as command_tail will see the bytes.

@@ -29,7 +29,8 @@ std::vector<std::string_view> split(std::string_view line, char separator) {
 
 }  // namespace
 
-std::string parse_ank_table(std::string_view tsv, std::array<char32_t, 256>& single) {
+Fallible<std::array<char32_t, 256>> parse_ank_table(std::string_view tsv) {
+  std::array<char32_t, 256> single{};
   std::array<bool, 256> seen{};
   int line_number = 0;
   while (!tsv.empty()) {
@@ -45,9 +46,9 @@ std::string parse_ank_table(std::string_view tsv, std::array<char32_t, 256>& sin
     unsigned long code = 0;
     if (fields.size() < 2 || !fields[0].starts_with("0x") ||
         !parse_hex(fields[0].substr(2), code) || code > 0xFF) {
-      return where + "expected a code 0x00..0xFF and a character";
+      return Failure{where + "expected a code 0x00..0xFF and a character"};
     }
-    if (seen[code]) return where + "code " + std::string(fields[0]) + " appears twice";
+    if (seen[code]) return Failure{where + "code " + std::string(fields[0]) + " appears twice"};
     seen[code] = true;
 
     unsigned long code_point = 0;
@@ -55,21 +56,22 @@ std::string parse_ank_table(std::string_view tsv, std::array<char32_t, 256>& sin
       code_point = 0;
     } else if (!fields[1].starts_with("U+") || !parse_hex(fields[1].substr(2), code_point) ||
                code_point == 0 || code_point > 0x10FFFF) {
-      return where + "expected U+XXXX or - for a character";
+      return Failure{where + "expected U+XXXX or - for a character"};
     }
     single[code] = static_cast<char32_t>(code_point);
   }
   for (int code = 0; code < 256; ++code) {
-    if (!seen[code]) return "code " + std::to_string(code) + " is missing";
+    if (!seen[code]) return Failure{"code " + std::to_string(code) + " is missing"};
   }
-  return {};
+  return single;
 }
 
-std::string map_double_byte_codes(std::array<char32_t, DOUBLE_BYTE_CODES>& double_byte) {
+Fallible<std::array<char32_t, DOUBLE_BYTE_CODES>> map_double_byte_codes() {
   const iconv_t cd = iconv_open("UTF-32LE", "CP932");
   if (cd == reinterpret_cast<iconv_t>(-1)) {
-    return std::string("iconv cannot convert from CP932: ") + std::strerror(errno);
+    return Failure{std::string("iconv cannot convert from CP932: ") + std::strerror(errno)};
   }
+  std::array<char32_t, DOUBLE_BYTE_CODES> double_byte{};
   for (int index = 0; index < DOUBLE_BYTE_CODES; ++index) {
     const auto code = double_byte_code(index);
     char in[2] = {static_cast<char>(code[0]), static_cast<char>(code[1])};
@@ -88,7 +90,7 @@ std::string map_double_byte_codes(std::array<char32_t, DOUBLE_BYTE_CODES>& doubl
     double_byte[index] = static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
   }
   iconv_close(cd);
-  return {};
+  return double_byte;
 }
 
 }  // namespace velumo

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/fallible.hpp"
 #include "host/glyphs/cell_table.hpp"
 
 namespace velumo {
@@ -19,11 +20,11 @@ struct CodePointMap {
   std::array<char32_t, DOUBLE_BYTE_CODES> double_byte{};
 };
 
-// Reads the text of ank-unicode.tsv into `single`. Returns an error message, empty on success.
-std::string parse_ank_table(std::string_view tsv, std::array<char32_t, 256>& single);
+// The single-byte map read from the text of ank-unicode.tsv.
+Fallible<std::array<char32_t, 256>> parse_ank_table(std::string_view tsv);
 
-// Fills `double_byte` through iconv's CP932. Returns an error message, empty on success.
-std::string map_double_byte_codes(std::array<char32_t, DOUBLE_BYTE_CODES>& double_byte);
+// The double-byte map, through iconv's CP932.
+Fallible<std::array<char32_t, DOUBLE_BYTE_CODES>> map_double_byte_codes();
 
 // The maps the program was built with.
 extern const CodePointMap BUILTIN_CODE_POINTS;

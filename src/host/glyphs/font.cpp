@@ -17,24 +17,21 @@ const Font& Font::builtin() {
   return font;
 }
 
-std::optional<Font> load_hex_font(const std::string& path, std::string& error) {
-  std::string text;
-  if (!read_font_file(path, text, error)) return std::nullopt;
+Fallible<Font> load_hex_font(const std::string& path) {
+  const Fallible<std::string> text = read_font_file(path);
+  if (!text) return text.failure();
 
-  HexGlyphs glyphs;
-  const std::string problem =
-      parse_hex_glyphs(text, wanted_code_points(BUILTIN_CODE_POINTS), glyphs);
-  if (!problem.empty()) {
-    error = "font file " + file_name_for_message(path) + ": " + problem;
-    return std::nullopt;
+  const Fallible<HexGlyphs> glyphs =
+      parse_hex_glyphs(*text, wanted_code_points(BUILTIN_CODE_POINTS));
+  if (!glyphs) {
+    return Failure{"font file " + file_name_for_message(path) + ": " + glyphs.failure().message};
   }
-  if (glyphs.empty()) {
-    error = "font file " + file_name_for_message(path) +
-            " has no glyph for any character of the text screen";
-    return std::nullopt;
+  if (glyphs->empty()) {
+    return Failure{"font file " + file_name_for_message(path) +
+                   " has no glyph for any character of the text screen"};
   }
   auto cells = std::make_shared<const std::vector<GlyphCell>>(
-      build_cell_table(glyphs, BUILTIN_CODE_POINTS, BUILTIN_CELLS));
+      build_cell_table(*glyphs, BUILTIN_CODE_POINTS, BUILTIN_CELLS));
   const GlyphCell* data = cells->data();
   return Font(data, std::move(cells));
 }

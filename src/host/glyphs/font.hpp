@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fallible.hpp"
 #include "host/glyphs/cell_table.hpp"
 
 namespace velumo {
@@ -31,15 +32,15 @@ class Font {
  private:
   Font(const GlyphCell* cells, std::shared_ptr<const std::vector<GlyphCell>> storage)
       : cells_(cells), storage_(std::move(storage)) {}
-  friend std::optional<Font> load_hex_font(const std::string& path, std::string& error);
+  friend Fallible<Font> load_hex_font(const std::string& path);
 
   const GlyphCell* cells_;                                 // CELL_TABLE_SIZE cells
   std::shared_ptr<const std::vector<GlyphCell>> storage_;  // empty for the built-in glyphs
 };
 
 // Reads a Unifont-style .hex font through the same code-point maps as the built-in glyphs, with
-// the program's own cells kept and the built-in glyphs for every cell the font cannot draw. On
-// failure there is no font and `error` holds one line that says what is wrong with the file.
-std::optional<Font> load_hex_font(const std::string& path, std::string& error);
+// the program's own cells kept and the built-in glyphs for every cell the font cannot draw. The
+// failure says what is wrong with the file.
+Fallible<Font> load_hex_font(const std::string& path);
 
 }  // namespace velumo

@@ -35,12 +35,9 @@ class Descriptor {
 
 }  // namespace
 
-bool read_font_file(const std::string& path, std::string& text, std::string& error) {
+Fallible<std::string> read_font_file(const std::string& path) {
   const std::string name = file_name_for_message(path);
-  const auto failed = [&](const std::string& what) {
-    error = what;
-    return false;
-  };
+  const auto failed = [](std::string what) { return Failure{std::move(what)}; };
   const auto stopped = [&] { return failed("stopped while reading font file " + name); };
   const auto too_large = [&] {
     return failed("font file " + name + " is larger than " +
@@ -68,13 +65,14 @@ bool read_font_file(const std::string& path, std::string& text, std::string& err
     return too_large();
   }
 
+  std::string text;
   char block[65536];
   for (;;) {
     if (stop_requested()) return stopped();
     pollfd ready{fd, POLLIN, 0};
     if (poll(&ready, 1, STOP_CHECK_MS) <= 0) continue;  // interrupted or not yet: look again
     const ssize_t got = read(fd, block, sizeof block);
-    if (got == 0) return true;
+    if (got == 0) return text;
     if (got < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return failed("cannot read font file " + name + ": " + std::strerror(errno));

@@ -30,8 +30,8 @@ std::vector<bool> wanted_code_points(const CodePointMap& map) {
   return wanted;
 }
 
-std::string parse_hex_glyphs(std::string_view text, const std::vector<bool>& wanted,
-                             HexGlyphs& glyphs) {
+Fallible<HexGlyphs> parse_hex_glyphs(std::string_view text, const std::vector<bool>& wanted) {
+  HexGlyphs glyphs;
   int line_number = 0;
   while (!text.empty()) {
     const auto end = text.find('\n');
@@ -51,12 +51,13 @@ std::string parse_hex_glyphs(std::string_view text, const std::vector<bool>& wan
     const bool usable = bitmap.size() == 32 || bitmap.size() == 64;
     if (code.empty() || code.size() > 6 || !all_hex(code) || !all_hex(bitmap) ||
         (!usable && bitmap.size() != 96 && bitmap.size() != 128)) {
-      return "line " + std::to_string(line_number) + " is not CODEPOINT:BITMAP in hexadecimal";
+      return Failure{"line " + std::to_string(line_number) +
+                     " is not CODEPOINT:BITMAP in hexadecimal"};
     }
     char32_t code_point = 0;
     for (const char c : code) code_point = code_point * 16 + hex_digit(c);
     if (code_point > 0x10FFFF) {
-      return "line " + std::to_string(line_number) + " names a code point beyond U+10FFFF";
+      return Failure{"line " + std::to_string(line_number) + " names a code point beyond U+10FFFF"};
     }
     if (!usable || code_point >= wanted.size() || !wanted[code_point]) continue;
 
@@ -72,7 +73,7 @@ std::string parse_hex_glyphs(std::string_view text, const std::vector<bool>& wan
     }
     glyphs[code_point] = glyph;
   }
-  return {};
+  return glyphs;
 }
 
 std::vector<GlyphCell> build_cell_table(const HexGlyphs& glyphs, const CodePointMap& map,

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/fallible.hpp"
 #include "host/glyphs/cell_table.hpp"
 #include "host/glyphs/code_points.hpp"
 
@@ -26,10 +27,9 @@ using HexGlyphs = std::unordered_map<char32_t, HexGlyph>;
 // Every code point the maps name: the only glyphs worth keeping from a font of tens of thousands.
 std::vector<bool> wanted_code_points(const CodePointMap& map);
 
-// Reads the lines of a .hex font, keeping the glyphs of wanted code points. Returns an error
-// message naming the first bad line, empty on success.
-std::string parse_hex_glyphs(std::string_view text, const std::vector<bool>& wanted,
-                             HexGlyphs& glyphs);
+// Reads the lines of a .hex font, keeping the glyphs of wanted code points; the failure names the
+// first bad line.
+Fallible<HexGlyphs> parse_hex_glyphs(std::string_view text, const std::vector<bool>& wanted);
 
 // The whole cell table: the program's own cells where it has them, a blank cell for a single-byte
 // code mapped to nothing, the glyph's halves for a double-byte code, and for what the font lacks

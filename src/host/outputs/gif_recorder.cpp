@@ -101,13 +101,10 @@ GifRecorder::~GifRecorder() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
-std::unique_ptr<GifRecorder> GifRecorder::open(std::unique_ptr<OutputFile> file, int fps,
-                                               const Font& font, std::string& error) {
+Fallible<std::unique_ptr<GifRecorder>> GifRecorder::open(std::unique_ptr<OutputFile> file, int fps,
+                                                         const Font& font) {
   std::unique_ptr<GifRecorder> recorder(new GifRecorder(std::move(file), fps, font));
-  if (!recorder->write_header()) {
-    error = recorder->failure_message();
-    return nullptr;
-  }
+  if (!recorder->write_header()) return Failure{recorder->failure_message()};
   return recorder;
 }
 
@@ -227,7 +224,7 @@ std::string GifRecorder::failure_message() const {
                         reason != nullptr ? reason : "unknown error");
 }
 
-bool GifRecorder::finish(std::string& error) {
+Fallible<void> GifRecorder::finish() {
   bool ok = !failed_;
   int close_error = 0;
   if (EGifCloseFile(gif_, &close_error) != GIF_OK && ok) {
@@ -241,17 +238,15 @@ bool GifRecorder::finish(std::string& error) {
     ok = false;
   }
   if (!ok) {
-    error = failure_message();
+    Failure failure{failure_message()};
     output_.reset();
-    return false;
+    return failure;
   }
   // A full disk may show only when the buffered rest reaches the file.
-  std::string reason;
-  if (!output_->commit(reason)) {
-    error = output_failure("the recording", output_->path(), reason);
-    return false;
+  if (Fallible<void> committed = output_->commit(); !committed) {
+    return Failure{output_failure("the recording", output_->path(), committed.failure().message)};
   }
-  return true;
+  return {};
 }
 
 }  // namespace velumo

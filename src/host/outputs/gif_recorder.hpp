@@ -55,17 +55,17 @@ int frame_delay_hundredths(std::uint64_t k, int fps);
 
 class GifRecorder final : public TimelineSampler {
  public:
-  // Writes the header into the file; nothing and a one-line message when that fails.
-  static std::unique_ptr<GifRecorder> open(std::unique_ptr<OutputFile> file, int fps,
-                                           const Font& font, std::string& error);
+  // Writes the header into the file; a failure when that fails.
+  static Fallible<std::unique_ptr<GifRecorder>> open(std::unique_ptr<OutputFile> file, int fps,
+                                                     const Font& font);
   ~GifRecorder() override;
 
   std::uint64_t next_moment_ns() const override;
   void sample(const Screen& screen, std::uint64_t now_ns) override;
 
-  // Ends the file after the last frame and puts it in place; false with a message when any write
-  // failed, and then no file is left but what the path held before.
-  bool finish(std::string& error);
+  // Ends the file after the last frame and puts it in place; a failure when any write failed, and
+  // then no file is left but what the path held before.
+  Fallible<void> finish();
 
  private:
   GifRecorder(std::unique_ptr<OutputFile> file, int fps, const Font& font);

@@ -113,12 +113,9 @@ OutputFile::~OutputFile() {
   discard();
 }
 
-std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::string& reason) {
-  const auto failed = [&]() -> std::unique_ptr<OutputFile> {
-    reason = std::strerror(errno);
-    return nullptr;
-  };
-  const auto direct = [&](int fd) -> std::unique_ptr<OutputFile> {
+Fallible<std::unique_ptr<OutputFile>> OutputFile::open(const std::string& path) {
+  const auto failed = [] { return Failure{std::strerror(errno)}; };
+  const auto direct = [&](int fd) -> Fallible<std::unique_ptr<OutputFile>> {
     if (fd < 0) return failed();
     std::FILE* stream = stream_or_close(fd);
     if (stream == nullptr) return failed();
@@ -142,10 +139,7 @@ std::unique_ptr<OutputFile> OutputFile::open(const std::string& path, std::strin
       do {
         fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       } while (fd < 0 && errno == EINTR && !stop_requested());
-      if (fd < 0 && errno == EINTR) {
-        reason = "stopped while waiting for a reader";
-        return nullptr;
-      }
+      if (fd < 0 && errno == EINTR) return Failure{"stopped while waiting for a reader"};
       return direct(fd);
     }
     // A file the user may not write stays as it is, though its folder would allow replacing it.
@@ -225,7 +219,7 @@ void OutputFile::discard() {
   temporary_.clear();
 }
 
-bool OutputFile::commit(std::string& reason) {
+Fallible<void> OutputFile::commit() {
   bool ok = stream_ != nullptr && flush_to_disk() && name_temporary();
   if (ok) {
     // Closing may still report a failed write (on a network file system, say).
@@ -234,16 +228,19 @@ bool OutputFile::commit(std::string& reason) {
   }
   if (ok && kind_ != Kind::direct) ok = std::rename(temporary_.c_str(), target_.c_str()) == 0;
   if (!ok) {
-    reason = std::strerror(errno != 0 ? errno : EIO);
+    Failure failure{std::strerror(errno != 0 ? errno : EIO)};
     discard();
-    return false;
+    return failure;
   }
   temporary_.clear();
-  return true;
+  return {};
 }
 
-OutputFile::Placement OutputFile::commit_as_new(const std::string& path, std::string& reason) {
-  if (kind_ == Kind::direct) return commit(reason) ? Placement::placed : Placement::failed;
+Fallible<OutputFile::Placement> OutputFile::commit_as_new(const std::string& path) {
+  if (kind_ == Kind::direct) {
+    if (Fallible<void> committed = commit(); !committed) return committed.failure();
+    return Placement::placed;
+  }
   bool placed = stream_ != nullptr && flush_to_disk();
   if (placed && kind_ == Kind::unnamed_temporary) {
     placed = linkat(AT_FDCWD, descriptor_path(fileno(stream_)).c_str(), AT_FDCWD, path.c_str(),
@@ -258,9 +255,9 @@ OutputFile::Placement OutputFile::commit_as_new(const std::string& path, std::st
   }
   if (!placed && errno == EEXIST) return Placement::taken;
   if (!placed) {
-    reason = std::strerror(errno != 0 ? errno : EIO);
+    Failure failure{std::strerror(errno != 0 ? errno : EIO)};
     discard();
-    return Placement::failed;
+    return failure;
   }
   // Placed already: a failure to close now changes nothing that a reader of the file would see.
   std::fclose(stream_);

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "host/fallible.hpp"
+
 namespace velumo {
 
 // What a path names, to tell whether two paths are one file: the device and inode of a file that
@@ -39,9 +41,9 @@ std::string output_failure(const char* what, const std::string& path, const std:
 
 class OutputFile {
  public:
-  // Opens where the bytes for `path` will go; nothing appears at the target yet. Nothing, with
-  // the system's reason in `reason`, when the target cannot be written.
-  static std::unique_ptr<OutputFile> open(const std::string& path, std::string& reason);
+  // Opens where the bytes for `path` will go; nothing appears at the target yet. The failures of
+  // an OutputFile are the system's reason alone; output_failure makes the line of them.
+  static Fallible<std::unique_ptr<OutputFile>> open(const std::string& path);
   // A file never put in place is removed, and the target left as it was.
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
@@ -50,14 +52,14 @@ class OutputFile {
   std::FILE* stream() const { return stream_; }
   const std::string& path() const { return path_; }
 
-  // Puts the written file in place of the target, replacing what it held. False with the
-  // reason when any write failed; the target is then untouched and the temporary gone.
-  bool commit(std::string& reason);
+  // Puts the written file in place of the target, replacing what it held. A failure when any
+  // write failed; the target is then untouched and the temporary gone.
+  Fallible<void> commit();
 
-  enum class Placement { placed, taken, failed };
+  enum class Placement { placed, taken };
   // The same under `path` (in the same folder), but never over a file there: `taken` when there
   // is one, and this file may then be placed under another name.
-  Placement commit_as_new(const std::string& path, std::string& reason);
+  Fallible<Placement> commit_as_new(const std::string& path);
 
  private:
   enum class Kind { unnamed_temporary, named_temporary, direct };

@@ -22,7 +22,7 @@ struct Wanted {
 
 }  // namespace
 
-bool OutputFiles::open(const OutputFileNames& names, std::string& error) {
+Fallible<void> OutputFiles::open(const OutputFileNames& names) {
   const Wanted wanted[] = {
       {"--screenshot", "the screenshot", names.screenshot, screenshot_},
       {"--dump-state", "the state dump", names.dump_state, dump_},
@@ -37,48 +37,46 @@ bool OutputFiles::open(const OutputFileNames& names, std::string& error) {
     const FileKey key = file_key(output.path);
     for (const auto& [option, other] : taken) {
       if (same_file(key, other)) {
-        error = std::string(option) + " and " + output.option + " name one file: '" +
-                file_name_for_message(output.path) + "'";
-        return false;
+        return Failure{std::string(option) + " and " + output.option + " name one file: '" +
+                       file_name_for_message(output.path) + "'"};
       }
     }
     taken.emplace_back(output.option, key);
   }
   for (const Wanted& output : wanted) {
     if (output.path.empty()) continue;
-    std::string reason;
-    output.file = OutputFile::open(output.path, reason);
-    if (!output.file) {
-      error = output_failure(output.what, output.path, reason);
-      return false;
-    }
+    Fallible<std::unique_ptr<OutputFile>> opened = OutputFile::open(output.path);
+    if (!opened) return Failure{output_failure(output.what, output.path, opened.failure().message)};
+    output.file = std::move(*opened);
   }
-  return true;
+  return {};
 }
 
-std::vector<std::string> OutputFiles::write(const Machine& machine, const Font& font,
-                                            std::uint64_t timeline_ns) {
-  std::vector<std::string> failures;
+std::vector<Failure> OutputFiles::write(const Machine& machine, const Font& font,
+                                        std::uint64_t timeline_ns) {
+  std::vector<Failure> failures;
   if (screenshot_) {
     Frame frame;
     compose_frame(machine.screen, font, timeline_ns, frame);
-    std::string reason;
-    std::optional<std::string> failed = write_png(screenshot_->stream(), frame);
-    if (failed || !screenshot_->commit(reason)) {
-      failures.push_back(
-          output_failure("the screenshot", screenshot_->path(), failed ? *failed : reason));
+    std::optional<std::string> reason = write_png(screenshot_->stream(), frame);
+    if (!reason) {
+      if (Fallible<void> committed = screenshot_->commit(); !committed) {
+        reason = committed.failure().message;
+      }
     }
+    if (reason)
+      failures.push_back({output_failure("the screenshot", screenshot_->path(), *reason)});
     screenshot_.reset();  // removes what a failure left
   }
   if (dump_) {
     const std::string dump = state_dump(machine);
-    std::string reason;
+    std::optional<std::string> reason;
     if (std::fwrite(dump.data(), 1, dump.size(), dump_->stream()) != dump.size()) {
       reason = std::strerror(errno);
+    } else if (Fallible<void> committed = dump_->commit(); !committed) {
+      reason = committed.failure().message;
     }
-    if (!reason.empty() || !dump_->commit(reason)) {
-      failures.push_back(output_failure("the state dump", dump_->path(), reason));
-    }
+    if (reason) failures.push_back({output_failure("the state dump", dump_->path(), *reason)});
     dump_.reset();
   }
   return failures;

@@ -23,15 +23,14 @@ struct OutputFileNames {
 
 class OutputFiles {
  public:
-  // Checks every output asked for and opens where it goes, creating nothing at its path; false
-  // with one line when one cannot be written, when two outputs name one file, or when an output
-  // is the font file.
-  bool open(const OutputFileNames& names, std::string& error);
+  // Checks every output asked for and opens where it goes, creating nothing at its path; a
+  // failure when one cannot be written, when two outputs name one file, or when an output is the
+  // font file.
+  Fallible<void> open(const OutputFileNames& names);
   // The recording's file, handed to its recorder; nothing when none is asked for.
   std::unique_ptr<OutputFile> take_recording() { return std::move(recording_); }
-  // Writes what the screen shows now and puts each file in place; one line for each that failed.
-  std::vector<std::string> write(const Machine& machine, const Font& font,
-                                 std::uint64_t timeline_ns);
+  // Writes what the screen shows now and puts each file in place; a failure for each that failed.
+  std::vector<Failure> write(const Machine& machine, const Font& font, std::uint64_t timeline_ns);
 
  private:
   std::unique_ptr<OutputFile> screenshot_;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace velumo {
 
@@ -14,16 +16,20 @@ bool is_redirected(int fd) {
   return S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode);
 }
 
-void open_closed_standard_handles() {
+Fallible<void> open_closed_standard_handles() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free number is this one, as the handles below it are open by now.
     const int opened = open("/dev/null", O_RDWR);
-    if (opened >= 0 && opened != fd) {
-      dup2(opened, fd);
-      close(opened);
+    const bool in_place = opened == fd || (opened >= 0 && dup2(opened, fd) == fd);
+    const int cause = errno;
+    if (opened >= 0 && opened != fd) close(opened);
+    if (!in_place) {
+      return Failure{"standard handle " + std::to_string(fd) +
+                     " is closed and /dev/null cannot take its place: " + std::strerror(cause)};
     }
   }
+  return {};
 }
 
 }  // namespace velumo

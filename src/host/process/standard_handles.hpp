@@ -1,6 +1,8 @@
 // Whether a standard handle is the console or redirected.
 #pragma once
 
+#include "host/fallible.hpp"
+
 namespace velumo {
 
 // A regular file, a pipe or a socket is redirected; a terminal, /dev/null and other character
@@ -10,7 +12,7 @@ bool is_redirected(int fd);
 // Opens /dev/null on each of the three standard handles that is closed, before the program opens
 // any file: a file would otherwise take the free number, and what is meant for standard output
 // (the report) would land in it. A closed handle and /dev/null both count as the console, so
-// nothing else changes.
-void open_closed_standard_handles();
+// nothing else changes. A failure when /dev/null cannot be had: the run would then be at risk.
+Fallible<void> open_closed_standard_handles();
 
 }  // namespace velumo

@@ -69,7 +69,7 @@ bool worth_asking(const std::vector<std::string>& environment) {
   return true;
 }
 
-class TerminalFrontend final : public Frontend {
+class TerminalFrontend final : public InteractiveFrontend {
  public:
   TerminalFrontend(const TerminalFrontendSettings& settings, const Font& font)
       : font_(font),
@@ -131,7 +131,7 @@ class TerminalFrontend final : public Frontend {
     if (keys_) keys_->pump(buffer);
   }
   bool can_deliver_keys() const override { return keys_ != nullptr; }
-  void wait_for_input(int timeout_ms) override {
+  void wait(int timeout_ms) override {
     if (keys_) keys_->wait(timeout_ms);
   }
   void ring_bell() override;
@@ -288,17 +288,16 @@ void TerminalFrontend::finish(const Screen& screen) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> make_terminal_frontend(const TerminalFrontendSettings& settings,
-                                                 const Font& font, std::string& error) {
+Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(
+    const TerminalFrontendSettings& settings, const Font& font) {
   if (!isatty(settings.output_fd)) {
-    error = "cannot show the screen in a terminal: standard output is not one";
-    return nullptr;
+    return Failure{"cannot show the screen in a terminal: standard output is not one"};
   }
   return std::make_unique<TerminalFrontend>(settings, font);
 }
 
-std::unique_ptr<Frontend> make_terminal_frontend(TerminalMode mode, const Font& font,
-                                                 std::string& error) {
+Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(TerminalMode mode,
+                                                                      const Font& font) {
   TerminalFrontendSettings settings;
   settings.mode = mode;
   settings.output_fd = STDOUT_FILENO;
@@ -306,7 +305,7 @@ std::unique_ptr<Frontend> make_terminal_frontend(TerminalMode mode, const Font& 
   // does that); the terminal's keyboard then has nothing to say.
   settings.input_fd = is_redirected(STDIN_FILENO) ? -1 : STDIN_FILENO;
   for (char** entry = environ; entry && *entry; ++entry) settings.environment.emplace_back(*entry);
-  return make_terminal_frontend(settings, font, error);
+  return make_terminal_frontend(settings, font);
 }
 
 }  // namespace velumo

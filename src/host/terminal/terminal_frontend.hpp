@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "host/frontend.hpp"
+#include "host/fallible.hpp"
 #include "host/glyphs/font.hpp"
+#include "host/interactive_frontend.hpp"
 #include "host/terminal/terminal_mode.hpp"
 
 namespace velumo {
@@ -32,14 +33,14 @@ struct TerminalFrontendSettings {
   int rest_per_busy = 3;
 };
 
-// The display on `settings.output_fd`, already showing; nullptr with a one-line message in
-// `error` when that is no terminal.
-std::unique_ptr<Frontend> make_terminal_frontend(const TerminalFrontendSettings& settings,
-                                                 const Font& font, std::string& error);
+// The display on `settings.output_fd`, already showing, and its keys (they share the terminal's
+// raw mode and job control); a failure when that is no terminal.
+Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(
+    const TerminalFrontendSettings& settings, const Font& font);
 
 // The display on standard output in `mode`, keys from standard input unless it is redirected, the
 // terminal recognised from the process's environment.
-std::unique_ptr<Frontend> make_terminal_frontend(TerminalMode mode, const Font& font,
-                                                 std::string& error);
+Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(TerminalMode mode,
+                                                                      const Font& font);
 
 }  // namespace velumo

@@ -21,6 +21,9 @@ namespace {
 // Frames follow the display's usual refresh, or a frontend's slower rate.
 constexpr double FRAME_SECONDS = 1.0 / 60;
 constexpr std::size_t INPUT_BLOCK = 4096;
+// At full speed the timeline reaches a frame or a key poll far more often than anyone types;
+// looking for keys more often than this only costs time.
+constexpr double KEY_LOOK_SECONDS = 0.001;
 
 std::uint64_t to_ns(double seconds) {
   return static_cast<std::uint64_t>(seconds * 1e9 + 0.5);
@@ -37,8 +40,8 @@ TimeOfDay local_time_of_day() {
 
 }  // namespace
 
-HostPlatform::HostPlatform(Frontend& frontend, TimelineSettings settings)
-    : frontend_(frontend), settings_(std::move(settings)) {
+HostPlatform::HostPlatform(Frontend& frontend, KeySource* keys, TimelineSettings settings)
+    : frontend_(frontend), keys_(keys), settings_(std::move(settings)) {
   costs_ = settings_.costs;
   if (settings_.duration_seconds) end_ns_ = to_ns(*settings_.duration_seconds);
   // At speed N the timeline runs N times as fast as real time, so a frame covers N times as much.
@@ -46,12 +49,15 @@ HostPlatform::HostPlatform(Frontend& frontend, TimelineSettings settings)
   frame_interval_ns_ = to_ns(frame_seconds_ * settings_.speed.value_or(1.0));
   real_start_ = last_present_ = RealClock::now();
   next_frame_ns_ = frame_interval_ns_;
+  // Paced, the timeline tells the real time between two looks without a look at the clock; at
+  // full speed nothing does, and a look is due at the frames' pace at most.
+  key_look_ns_ = settings_.speed ? to_ns(KEY_LOOK_SECONDS * *settings_.speed) : frame_interval_ns_;
   deadline_ns_ = next_deadline();
 }
 
 void HostPlatform::attach(const Screen& screen, KeyBuffer& keys) {
   screen_ = &screen;
-  keys_ = &keys;
+  key_buffer_ = &keys;
 }
 
 void HostPlatform::set_sampler(TimelineSampler* sampler) {
@@ -120,20 +126,42 @@ void HostPlatform::pass_waiting_time() {
     return;
   }
   if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) present();
-  if (keys_) frontend_.pump(*keys_);
+  // The timeline stands still here: only the real time since the last look counts.
+  if (key_buffer_) take_keys(*key_buffer_);
 }
 
+// Keys are looked for at the frames (a window's other events must not wait for the program to
+// poll) and at the program's polls, at most once a KEY_LOOK_SECONDS of real time; the clock is
+// read only when the timeline has moved on by as much. From the end of the program on nothing
+// polls often, and the error prompt's discard must see every key typed before it: there every
+// gathering looks.
 void HostPlatform::gather_keys(KeyBuffer& buffer) {
-  // Keys are moved into the buffer at every frame tick; a poll only takes what is there.
-  (void)buffer;
+  if (ending_) {
+    take_keys(buffer);
+  } else {
+    look_for_keys(buffer);
+  }
+}
+
+void HostPlatform::look_for_keys(KeyBuffer& buffer) {
+  if (!keys_ || now_ns_ < next_key_look_ns_) [[likely]]
+    return;
+  next_key_look_ns_ = now_ns_ + key_look_ns_;
+  if (RealClock::now() - last_key_look_ < std::chrono::duration<double>(KEY_LOOK_SECONDS)) return;
+  take_keys(buffer);
+}
+
+void HostPlatform::take_keys(KeyBuffer& buffer) {
+  last_key_look_ = RealClock::now();
+  if (keys_) keys_->pump(buffer);
 }
 
 bool HostPlatform::wait_for_key(KeyBuffer& buffer) {
   for (;;) {
-    frontend_.pump(buffer);
+    take_keys(buffer);
     if (!buffer.empty()) return true;
-    if (should_stop() || !frontend_.can_deliver_keys()) return false;
-    frontend_.wait_for_input(static_cast<int>(frame_seconds_ * 1000));
+    if (should_stop() || !keys_ || !keys_->can_deliver_keys()) return false;
+    keys_->wait(static_cast<int>(frame_seconds_ * 1000));
     if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) {
       present();
     }
@@ -205,7 +233,7 @@ void HostPlatform::frame_tick() {
     }
     next_frame_ns_ = now_ns_ + frame_interval_ns_;
   }
-  if (keys_) frontend_.pump(*keys_);
+  if (key_buffer_) look_for_keys(*key_buffer_);
 }
 
 void HostPlatform::present() {

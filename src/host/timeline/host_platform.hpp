@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/frontend.hpp"
+#include "host/key_source.hpp"
 #include "services/runtime/platform.hpp"
 
 namespace velumo {
@@ -31,7 +32,9 @@ class TimelineSampler {
 
 class HostPlatform : public Platform {
  public:
-  HostPlatform(Frontend& frontend, TimelineSettings settings);
+  // keys: where key presses come from (the frontend itself for a window or a terminal), or
+  // nullptr when none can arrive.
+  HostPlatform(Frontend& frontend, KeySource* keys, TimelineSettings settings);
 
   // The screen to show and the buffer that keys go into, once the machine exists.
   void attach(const Screen& screen, KeyBuffer& keys);
@@ -57,6 +60,8 @@ class HostPlatform : public Platform {
   using RealClock = std::chrono::steady_clock;
 
   bool wait_for_input();
+  void look_for_keys(KeyBuffer& buffer);
+  void take_keys(KeyBuffer& buffer);
   int input_wait_ms() const;
   void pass_waiting_time();
   void frame_tick();
@@ -67,9 +72,10 @@ class HostPlatform : public Platform {
   std::uint64_t next_deadline() const;
 
   Frontend& frontend_;
+  KeySource* keys_;
   TimelineSettings settings_;
   const Screen* screen_ = nullptr;
-  KeyBuffer* keys_ = nullptr;
+  KeyBuffer* key_buffer_ = nullptr;
   TimelineSampler* sampler_ = nullptr;
 
   std::optional<std::uint64_t> end_ns_;
@@ -78,6 +84,9 @@ class HostPlatform : public Platform {
   std::uint64_t next_frame_ns_ = 0;
   RealClock::time_point real_start_;
   RealClock::time_point last_present_;
+  std::uint64_t key_look_ns_;  // timeline between two looks for keys
+  std::uint64_t next_key_look_ns_ = 0;
+  RealClock::time_point last_key_look_{};
   std::uint64_t frames_presented_ = 0;
   std::uint64_t frames_shown_ = 0;
   std::size_t next_reading_ = 0;

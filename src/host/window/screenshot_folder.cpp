@@ -61,12 +61,12 @@ std::optional<std::filesystem::path> save_screenshot(const Frame& frame,
   std::tm local{};
   localtime_r(&now, &local);
   const std::filesystem::path first = target / screenshot_file_name(local, 1);
-  std::string reason;
-  const std::unique_ptr<OutputFile> file = OutputFile::open(first.string(), reason);
-  if (!file) {
-    error = output_failure("the screenshot", first.string(), reason);
+  const Fallible<std::unique_ptr<OutputFile>> opened = OutputFile::open(first.string());
+  if (!opened) {
+    error = output_failure("the screenshot", first.string(), opened.failure().message);
     return std::nullopt;
   }
+  const std::unique_ptr<OutputFile>& file = *opened;
   if (std::optional<std::string> failed = write_png(file->stream(), frame)) {
     error = output_failure("the screenshot", first.string(), *failed);
     return std::nullopt;
@@ -74,15 +74,12 @@ std::optional<std::filesystem::path> save_screenshot(const Frame& frame,
   for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
     const std::filesystem::path path = target / screenshot_file_name(local, attempt);
     // Never over an earlier shot, even one another program is writing just now.
-    switch (file->commit_as_new(path.string(), reason)) {
-      case OutputFile::Placement::placed:
-        return path;
-      case OutputFile::Placement::taken:
-        continue;
-      case OutputFile::Placement::failed:
-        error = output_failure("the screenshot", path.string(), reason);
-        return std::nullopt;
+    const Fallible<OutputFile::Placement> placed = file->commit_as_new(path.string());
+    if (!placed) {
+      error = output_failure("the screenshot", path.string(), placed.failure().message);
+      return std::nullopt;
     }
+    if (*placed == OutputFile::Placement::placed) return path;
   }
   error = "cannot write the screenshot: too many in " + target.string() + " this second";
   return std::nullopt;

@@ -30,9 +30,6 @@ namespace velumo {
 namespace {
 
 constexpr char TITLE[] = "velumo";
-// At full speed the timeline ticks far more often than anyone types; looking at the window's
-// events more often than this only costs time.
-constexpr auto PUMP_INTERVAL = std::chrono::milliseconds(1);
 
 // SDL's message, or where it gave none (a window with neither pixels nor a renderer), that.
 std::string drawing_trouble() {
@@ -43,7 +40,7 @@ std::string drawing_trouble() {
          " offers neither a renderer nor the window's pixels";
 }
 
-class WindowFrontend final : public Frontend {
+class WindowFrontend final : public InteractiveFrontend {
  public:
   WindowFrontend(const WindowSettings& settings, const Font& font, unsigned long handed_over,
                  bool black_at_end)
@@ -77,7 +74,7 @@ class WindowFrontend final : public Frontend {
   std::uint64_t frames_shown() const override { return frames_shown_; }
   void pump(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return !closed_; }
-  void wait_for_input(int timeout_ms) override {
+  void wait(int timeout_ms) override {
     if (!closed_ && !display_lost_) SDL_WaitEventTimeout(nullptr, timeout_ms);
   }
   bool closed() const override { return closed_; }
@@ -125,7 +122,6 @@ class WindowFrontend final : public Frontend {
   WindowKeyboard keyboard_;
   WindowKeyOutcome outcome_;
   std::unique_ptr<WindowBell> bell_ = std::make_unique<WindowBell>();
-  std::chrono::steady_clock::time_point last_pump_{};
   bool closed_ = false;
   bool display_lost_ = false;
   std::uint64_t frames_shown_ = 0;
@@ -261,9 +257,6 @@ void WindowFrontend::pump(KeyBuffer& buffer) {
   if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_pump_ < PUMP_INTERVAL) return;
-  last_pump_ = now;
   keep_watching_display();
   SDL_Event event;
   while (!closed_ && SDL_PollEvent(&event)) handle(event, buffer);
@@ -336,27 +329,27 @@ bool wants_handed_over_window(const WindowSettings& settings) {
   return settings.window_id || settings.root || (given && *given);
 }
 
-bool graphical_display_available(std::string& why_not) {
+Fallible<void> graphical_display_available() {
   // Left running: the window that follows starts on it at no further cost.
-  return start_video(false, false, why_not) == VideoStart::started;
+  std::string why_not;
+  if (start_video(false, false, why_not) == VideoStart::started) return {};
+  return Failure{why_not};
 }
 
-std::unique_ptr<Frontend> make_window_frontend(const WindowSettings& settings, const Font& font,
-                                               std::string& error) {
+Fallible<std::unique_ptr<InteractiveFrontend>> make_window_frontend(const WindowSettings& settings,
+                                                                    const Font& font) {
+  std::string error;  // the line of whichever step below fails
   const std::optional<HandedOverWindow> named = handed_over_window(settings, error);
-  if (!named) return nullptr;
+  if (!named) return Failure{error};
   unsigned long handed_over = 0;
   if (named->kind != HandedOverWindow::Kind::none) {
     handed_over = handed_over_x_window(*named, error);
-    if (handed_over == 0) return nullptr;
+    if (handed_over == 0) return Failure{error};
   }
   const VideoStart video = SDL_WasInit(SDL_INIT_VIDEO) == 0
                                ? start_video(true, handed_over != 0, error)
                                : VideoStart::started;
-  if (video == VideoStart::failed) {
-    error = "cannot open a window: " + error;
-    return nullptr;
-  }
+  if (video == VideoStart::failed) return Failure{"cannot open a window: " + error};
   auto frontend = std::make_unique<WindowFrontend>(settings, font, handed_over,
                                                    named->kind == HandedOverWindow::Kind::root);
   if (video == VideoStart::display_lost) {
@@ -379,7 +372,7 @@ std::unique_ptr<Frontend> make_window_frontend(const WindowSettings& settings, c
     frontend->lose_display();
     return frontend;
   }
-  if (!opening.opened) return nullptr;
+  if (!opening.opened) return Failure{error};
   return frontend;
 }
 

@@ -4,23 +4,24 @@
 #include <memory>
 #include <string>
 
-#include "host/frontend.hpp"
+#include "host/fallible.hpp"
 #include "host/glyphs/font.hpp"
+#include "host/interactive_frontend.hpp"
 #include "host/window/window_settings.hpp"
 
 namespace velumo {
 
-// True when a desktop is there to open a window on: DISPLAY or WAYLAND_DISPLAY names a display
+// Whether a desktop is there to open a window on: DISPLAY or WAYLAND_DISPLAY names a display
 // that answers, with a video driver that shows what is drawn (never one that draws into memory,
-// even when SDL_VIDEODRIVER names it). Otherwise `why_not` says which display did not answer.
-bool graphical_display_available(std::string& why_not);
+// even when SDL_VIDEODRIVER names it). The failure says which display did not answer.
+Fallible<void> graphical_display_available();
 
 // True when the command line or a screensaver's environment names a handed-over window to draw
 // in; the window display is then the one wanted.
 bool wants_handed_over_window(const WindowSettings& settings);
 
-// The window, open and shown; nullptr with a one-line message in `error` when none can be had.
-std::unique_ptr<Frontend> make_window_frontend(const WindowSettings& settings, const Font& font,
-                                               std::string& error);
+// The window, open and shown, and its events the run's keys; a failure when none can be had.
+Fallible<std::unique_ptr<InteractiveFrontend>> make_window_frontend(const WindowSettings& settings,
+                                                                    const Font& font);
 
 }  // namespace velumo
