@@ -1,7 +1,9 @@
 // A frontend: where the screen is shown and where keys come from (a window, a terminal, nowhere).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "services/keyboard/key_buffer.hpp"
 #include "services/screen/screen.hpp"
@@ -29,6 +31,13 @@ class Frontend {
   virtual bool can_deliver_keys() const = 0;
   // Waits up to the given time for input to arrive (keys, window events).
   virtual void wait_for_input(int timeout_ms) = 0;
+  // Waits until `due` in a paced run, and returns how long the run was held up beyond it on top
+  // (a page in a hidden tab), which the timeline leaves out instead of catching up on.
+  virtual std::chrono::steady_clock::duration sleep_until(
+      std::chrono::steady_clock::time_point due) {
+    std::this_thread::sleep_until(due);
+    return {};
+  }
   // The user closed the window, or the display went away: the run ends in order.
   virtual bool closed() const { return false; }
 
