@@ -14,10 +14,11 @@
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d', { alpha: false });
+  // Desynchronized: the canvas goes to the screen without waiting for the page's own frames,
+  // which in Chromium takes about a third of the main thread's drawing time away.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
   const status = document.getElementById('status');
   const muteButton = document.getElementById('mute');
-  const started = performance.now();
 
   // What the page's tests read (tests/web): the run's state, its dump and the bell's count.
   const debug = {
@@ -27,7 +28,7 @@
     errorNumber: 0,
     bells: 0,
     framesDrawn: 0,
-    firstFrameMs: null,
+    firstFrameMs: null, // from the start of the page's loading
     endedMs: null,
     // The canvas's pixels as R, G, B, A bytes in base64.
     canvasRGBA() {
@@ -87,12 +88,21 @@
                               WIDTH, HEIGHT);
       picture.at = rgba;
     }
+    // One copy of the rectangles' bounds costs less than a copy of each: a message frame has
+    // dozens of small ones.
+    let left = WIDTH;
+    let top = HEIGHT;
+    let right = 0;
+    let bottom = 0;
     for (let i = 0; i < count; ++i) {
       const at = rectsAt + i * 4;
-      context.putImageData(picture, 0, 0, heap32[at], heap32[at + 1], heap32[at + 2],
-                           heap32[at + 3]);
+      left = Math.min(left, heap32[at]);
+      top = Math.min(top, heap32[at + 1]);
+      right = Math.max(right, heap32[at] + heap32[at + 2]);
+      bottom = Math.max(bottom, heap32[at + 1] + heap32[at + 3]);
     }
-    if (debug.firstFrameMs === null) debug.firstFrameMs = performance.now() - started;
+    if (count > 0) context.putImageData(picture, 0, 0, left, top, right - left, bottom - top);
+    if (debug.firstFrameMs === null) debug.firstFrameMs = performance.now();
     debug.framesDrawn++;
   }
 
@@ -278,11 +288,17 @@
     ended(dump, errorNumber) {
       debug.dump = dump;
       debug.errorNumber = errorNumber;
-      debug.endedMs = performance.now() - started;
+      debug.endedMs = performance.now();
       debug.state = 'ended';
       showStatus('The run has ended. Restart runs it again.');
     },
   };
+
+  // Opened as a file, the page may not load the program: browsers fetch nothing from file://.
+  if (location.protocol === 'file:') {
+    showStatus('Opened as a file, the browser does not load the program (velumo.wasm): serve this ' +
+               'folder from any web server, for example python3 -m http.server.', true);
+  }
 
   // The program's settings (velumo.js reads these when it loads).
   window.Module = {
@@ -290,6 +306,10 @@
     page,
     onRuntimeInitialized() {
       programReady = true;
+    },
+    onAbort(what) {
+      debug.state = 'aborted';
+      if (location.protocol !== 'file:') showStatus('The program stopped: ' + what, true);
     },
     print(text) {
       console.log(text);
