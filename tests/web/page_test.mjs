@@ -211,6 +211,10 @@ async function sameAsNative(context, name) {
   await page.close();
 }
 
+const ODD_KEYS = [['Shift', 'ShiftLeft'], ['Control', 'ControlLeft'], ['Alt', 'AltLeft'],
+  ['Dead', 'BracketRight'], ['Process', 'KeyA'], ['Unidentified', ''], ['F13', 'F13'],
+  ['😀', ''], ['AudioVolumeUp', 'AudioVolumeUp']];
+
 // Keys through the DevTools Protocol: x starts a fresh cycle (the screen is cleared and the
 // scatter starts again), q ends the run and the page shows it ended.
 async function keysRestartAndEnd(context) {
@@ -224,6 +228,11 @@ async function keysRestartAndEnd(context) {
   };
   const before = await litPixels();
   check((await pageState(page)).state === 'running', 'the run goes on until a key ends it');
+  // Keys that type nothing (modifiers alone, dead keys, an input method's, unknown ones, a
+  // character the machine lacks) harm nothing and start no cycle.
+  for (const [key, code] of ODD_KEYS) await page.key(key, code);
+  await page.passVirtualTime(100);
+  check(await litPixels() * 2 > before, 'keys that type nothing start no fresh cycle');
   await page.key('x', 'KeyX', 'x');
   await page.passVirtualTime(100);
   const after = await litPixels();
@@ -234,12 +243,41 @@ async function keysRestartAndEnd(context) {
   const ended = await pageState(page);
   check(ended.state === 'ended', `q ends the run (state ${ended.state})`);
   check(/ended/.test(ended.status), `the page says the run has ended: "${ended.status}"`);
-  // Keys of every kind on an ended run, and modifiers and dead keys on a running one, harm nothing.
-  for (const [key, code] of [['Shift', 'ShiftLeft'], ['Dead', 'BracketRight'], ['Process', 'KeyA'],
-                             ['Unidentified', ''], ['F13', 'F13'], ['😀', '']]) {
-    await page.key(key, code);
-  }
+  for (const [key, code] of [...ODD_KEYS, ['x', 'KeyX']]) await page.key(key, code);
   check((await pageState(page)).state === 'ended', 'keys after the end change nothing');
+  await page.close();
+}
+
+// On a touch screen a tap is a key (a fresh cycle) and a long press ends the run.
+async function touchTapsAndLongPresses(context) {
+  const page = await context.browser.newPage();
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+touch`, 12000);
+  const lit = async () => {
+    const pixels = await canvasPixels(page);
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++count;
+    return count;
+  };
+  const where = await page.evaluate(
+    '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
+    'return [r.x + r.width / 2, r.y + r.height / 2]; })()');
+  const touch = (type, points) => page.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y]) => ({ x, y })),
+  });
+  const before = await lit();
+  await touch('touchStart', [where]);
+  await page.passVirtualTime(50);
+  await touch('touchEnd', []);
+  await page.passVirtualTime(100);
+  const after = await lit();
+  check(after * 4 < before, `a tap starts a fresh cycle: ${before} lit pixels before, ${after} after`);
+  check((await pageState(page)).state === 'running', 'a tap does not end the run');
+  await touch('touchStart', [where]);
+  await page.passVirtualTime(1500);
+  await touch('touchEnd', []);
+  await page.passVirtualTime(1000);
+  check((await pageState(page)).state === 'ended', 'a long press ends the run');
   await page.close();
 }
 
@@ -296,12 +334,42 @@ async function bellRingsOncePerRun(context) {
   await page.close();
 }
 
+// A hidden page stands still, and when it shows again goes on at its pace instead of catching up:
+// a 3 s run hidden for 5 s of it ends 5 s late. (The page is made hidden as a browser makes a
+// background tab: document.hidden and its visibilitychange event.)
+async function aHiddenPageStandsStill(context) {
+  const page = await context.browser.newPage();
+  const setHidden = (hidden) => page.evaluate(
+    `Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+     document.dispatchEvent(new Event('visibilitychange'))`);
+  await page.loadWithVirtualTime(`${context.base}/?duration=3&clock=12:00:00.50`, 1000);
+  await setHidden(true);
+  await page.passVirtualTime(500); // the frame under way when it was hidden
+  const framesHidden = await page.evaluate('velumoPage.framesDrawn');
+  await page.passVirtualTime(5000);
+  check(await page.evaluate('velumoPage.framesDrawn') === framesHidden,
+        'no frame is drawn while the page is hidden');
+  check((await pageState(page)).state === 'running', 'the run waits while the page is hidden');
+  await setHidden(false);
+  await page.passVirtualTime(1000);
+  const framesShown = await page.evaluate('velumoPage.framesDrawn') - framesHidden;
+  check(framesShown > 40 && framesShown < 80,
+        `shown again, the page draws at its pace: ${framesShown} frames in a second`);
+  await page.passVirtualTime(3000);
+  const ended = await page.evaluate('[velumoPage.state, velumoPage.endedMs]');
+  check(ended[0] === 'ended' && ended[1] > 8000 && ended[1] < 9500,
+        `the run ends when its 3 s have passed shown: ${ended[1]} ms after loading`);
+  await page.close();
+}
+
 const TESTS = {
   ...Object.fromEntries(Object.keys(SAME_AS_NATIVE).map((name) => [
     `SameAsNative.${name}`, (context) => sameAsNative(context, name)])),
   KeysRestartAndEnd: keysRestartAndEnd,
+  TouchTapsAndLongPresses: touchTapsAndLongPresses,
   UsageErrorsShowTheirLine: usageErrorsShowTheirLine,
   BellRingsOncePerRun: bellRingsOncePerRun,
+  AHiddenPageStandsStill: aHiddenPageStandsStill,
 };
 
 async function main() {
