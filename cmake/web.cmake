@@ -2,6 +2,7 @@
 # web frontend (src/web) and the page (web/). None of the desktop's packages is used: no SDL2,
 # chafa, libpng or giflib, and no emscripten port, so nothing is downloaded while building.
 #
+#   export NODE_PATH=/usr/share/nodejs   # Debian's emcc runs its optimiser under node, with acorn
 #   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
 #
 # The page is build-web/web/: index.html, velumo-page.js, velumo.js and velumo.wasm.

@@ -201,8 +201,15 @@
     if (event.key === 'F5' || event.key === 'F12') return true;
     return (event.ctrlKey || event.metaKey) && /^[rRwWtTlL]$/.test(event.key) && !event.altKey;
   }
-  document.addEventListener('keydown', (event) => {
+  // A page may go full screen only in answer to a gesture: ?fullscreen waits for the first.
+  let fullscreenWanted = false;
+  function firstGesture() {
     allowSound();
+    if (fullscreenWanted && !document.fullscreenElement) toggleFullscreen();
+    fullscreenWanted = false;
+  }
+  document.addEventListener('keydown', (event) => {
+    if (event.key !== 'F11' && !(event.altKey && event.key === 'Enter')) firstGesture();
     const target = event.target;
     if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
         (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' '))) {
@@ -219,13 +226,13 @@
                   (event.isComposing || event.keyCode === 229 ? 8 : 0);
     sendKey(event.key, event.code, flags);
   });
-  document.addEventListener('pointerdown', allowSound);
+  document.addEventListener('pointerdown', firstGesture);
 
   // ---- Touch: a tap is a key (a fresh cycle), a long press ends the run.
   let pressTimer = null;
   canvas.addEventListener('touchstart', (event) => {
     event.preventDefault();
-    allowSound();
+    firstGesture();
     clearTimeout(pressTimer);
     pressTimer = setTimeout(() => {
       pressTimer = null;
@@ -271,7 +278,8 @@
     bell,
     hiddenSinceAsked,
     yieldThen,
-    layout(scale, fill, aspect43) {
+    layout(scale, fill, aspect43, fullscreen) {
+      fullscreenWanted = fullscreen;
       layout.scale = scale;
       layout.fill = fill;
       layout.aspect43 = aspect43;

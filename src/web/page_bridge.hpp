@@ -13,8 +13,9 @@ void velumo_page_bell();
 int velumo_page_hidden_since_asked();
 // Gives the browser its turn without waiting for a timer: it draws, and takes keys.
 void velumo_page_yield();
-// The picture's size and shape on the page: scale 0 fits the window, fill fills it at any size.
-void velumo_page_layout(int scale, int fill, int aspect_4_3);
+// The picture's size and shape on the page: scale 0 fits the window, fill fills it at any size;
+// full screen as soon as the browser allows it (at the first click or key).
+void velumo_page_layout(int scale, int fill, int aspect_4_3, int fullscreen);
 // The run could not start: the one line that says why.
 void velumo_page_usage_error(const char* line);
 // The run has ended: the state dump as --dump-state writes it, for the page's tests.

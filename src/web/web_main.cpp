@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return EXIT_USAGE;
   }
   velumo_page_layout(options.scale.value_or(0), options.scale_fill ? 1 : 0,
-                     options.aspect == Aspect::four_to_three ? 1 : 0);
+                     options.aspect == Aspect::four_to_three ? 1 : 0, options.fullscreen ? 1 : 0);
 
   const Font& font = Font::builtin();
   WebFrontend frontend(font);

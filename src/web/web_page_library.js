@@ -18,8 +18,8 @@ mergeInto(LibraryManager.library, {
       Module.page.yieldThen(wakeUp);
     });
   },
-  velumo_page_layout: function (scale, fill, aspect43) {
-    Module.page.layout(scale, fill !== 0, aspect43 !== 0);
+  velumo_page_layout: function (scale, fill, aspect43, fullscreen) {
+    Module.page.layout(scale, fill !== 0, aspect43 !== 0, fullscreen !== 0);
   },
   velumo_page_usage_error: function (line) {
     Module.page.usageError(UTF8ToString(line));

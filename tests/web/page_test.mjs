@@ -211,6 +211,31 @@ async function sameAsNative(context, name) {
   await page.close();
 }
 
+// The Screenshot button saves a PNG of the frame with the pixels --screenshot writes.
+async function theScreenshotButtonSavesTheFrame(context) {
+  const spec = SAME_AS_NATIVE.preset3;
+  const native = runNative(context.velumo, spec, context.folder);
+  const downloads = join(context.folder, 'downloads');
+  await context.browser.send('Browser.setDownloadBehavior', {
+    behavior: 'allow', downloadPath: downloads, eventsEnabled: true,
+  });
+  const page = await context.browser.newPage();
+  const state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`, 22000);
+  check(state === 'ended', `the run has ended (state ${state})`);
+  const done = context.browser.waitFor('Browser.downloadProgress', undefined,
+                                       (progress) => progress.state === 'completed');
+  // The PNG is encoded away from the page's thread, in time that must pass.
+  await page.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
+  await page.evaluate('document.getElementById("screenshot").click()');
+  const { filePath } = await done;
+  check(/\/velumo-[-0-9TZ]+\.png$/.test(filePath), `the file is named velumo-TIME.png: ${filePath}`);
+  const saved = decodePng(filePath);
+  check(saved.width === WIDTH && saved.height === HEIGHT, `the file is ${saved.width}x${saved.height}`);
+  const { differing, first } = compareFrames(native.frame.pixels, saved.pixels);
+  check(differing === 0, `the file equals --screenshot (${differing} pixels differ, first at ${first})`);
+  await page.close();
+}
+
 const ODD_KEYS = [['Shift', 'ShiftLeft'], ['Control', 'ControlLeft'], ['Alt', 'AltLeft'],
   ['Dead', 'BracketRight'], ['Process', 'KeyA'], ['Unidentified', ''], ['F13', 'F13'],
   ['😀', ''], ['AudioVolumeUp', 'AudioVolumeUp']];
@@ -367,6 +392,7 @@ const TESTS = {
     `SameAsNative.${name}`, (context) => sameAsNative(context, name)])),
   KeysRestartAndEnd: keysRestartAndEnd,
   TouchTapsAndLongPresses: touchTapsAndLongPresses,
+  TheScreenshotButtonSavesTheFrame: theScreenshotButtonSavesTheFrame,
   UsageErrorsShowTheirLine: usageErrorsShowTheirLine,
   BellRingsOncePerRun: bellRingsOncePerRun,
   AHiddenPageStandsStill: aHiddenPageStandsStill,
