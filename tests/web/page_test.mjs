@@ -34,9 +34,13 @@ const SAME_AS_NATIVE = {
   twoClockReadingsWithKeys: {
     options: { clock: '12:00:00.50,07:30:15.25', speed: '2' }, input: ' q',
   },
-  twentyRowsErrorReport: { options: { rows: '20', duration: '20', clock: '12:00:00.50' } },
+  // A run-time error: the report, and the prompt for a key, which the page waits at as a console
+  // does (the native run without a screen has no key to wait for) until the test presses one.
+  twentyRowsErrorReport: {
+    options: { rows: '20', duration: '30', clock: '00:00:00.00' }, message: '@0', keyAtPrompt: true,
+  },
   eightColoursErrorReport: {
-    options: { colours: '8', duration: '30', clock: '01:02:03.04' }, message: '@5 eight',
+    options: { colours: '8', duration: '20', clock: '12:00:00.50' }, keyAtPrompt: true,
   },
   doubleByteMessage: {
     options: { duration: '20', clock: '12:00:00.50' }, message: 'こんにちは、世界 ｶﾀｶﾅ',
@@ -153,7 +157,9 @@ function runNative(velumo, spec, folder) {
     timeout: 120000,
   });
   if (run.status !== 0) throw new Error(`native run failed (${run.status}): ${run.stderr}`);
-  return { frame: decodePng(screenshot), dump: readFileSync(dump, 'utf8') };
+  return {
+    frame: decodePng(screenshot), dump: readFileSync(dump, 'utf8'), stderr: run.stderr.toString(),
+  };
 }
 
 async function pageState(page) {
@@ -200,8 +206,16 @@ async function sameAsNative(context, name) {
   const page = await context.browser.newPage();
   const duration = Number(spec.options.duration || 30);
   const speed = Number(spec.options.speed || 1);
-  const state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`,
-                               (duration * 1000) / speed + 2000);
+  const budget = (duration * 1000) / speed + 2000;
+  let state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`, budget,
+                             spec.keyAtPrompt ? 1 : 4);
+  if (spec.keyAtPrompt) {
+    check(/\(ERR=5\)/.test(native.stderr), `the native run ended by run-time error 5: ${native.stderr}`);
+    check(state === 'running', `the page waits at the prompt (state ${state})`);
+    await page.key('Enter', 'Enter', '\r');
+    await page.passVirtualTime(1000);
+    state = (await pageState(page)).state;
+  }
   check(state === 'ended', `the page's run has ended (state ${state})`);
   const dump = await page.evaluate('velumoPage.dump');
   check(dump === native.dump, 'the page\'s state dump equals --dump-state');
