@@ -31,6 +31,9 @@ const SAME_AS_NATIVE = {
   preset8: { options: { duration: '20', clock: '12:00:00.50' }, message: '@8 eight' },
   preset9: { options: { duration: '20', clock: '12:00:00.50' }, message: '@9' },
   noPresetAnHourAtSpeed10: { options: { duration: '3600', speed: '10', clock: '23:59:59.99' } },
+  anHourAtMax: {
+    options: { duration: '3600', speed: 'max', clock: '12:00:00.50' }, message: '@2 hello',
+  },
   twoClockReadingsWithKeys: {
     options: { clock: '12:00:00.50,07:30:15.25', speed: '2' }, input: ' q',
   },
@@ -205,7 +208,8 @@ async function sameAsNative(context, name) {
   const native = runNative(context.velumo, spec, context.folder);
   const page = await context.browser.newPage();
   const duration = Number(spec.options.duration || 30);
-  const speed = Number(spec.options.speed || 1);
+  // At max the page waits for nothing, and virtual time stands still while it runs.
+  const speed = spec.options.speed === 'max' ? Infinity : Number(spec.options.speed || 1);
   const budget = (duration * 1000) / speed + 2000;
   let state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`, budget,
                              spec.keyAtPrompt ? 1 : 4);
