@@ -299,11 +299,11 @@ TEST(TerminalAsking, PicksThePictureFromTheAnswersAndNoAnswerEverBecomesAKey) {
       settings.environment = c.environment;
       settings.frame_interval = {};
       settings.rest_per_busy = 0;
-      std::string error;
       const auto start = std::chrono::steady_clock::now();
-      auto frontend = make_terminal_frontend(settings, Font::builtin(), error);
+      auto made = make_terminal_frontend(settings, Font::builtin());
       const auto took = std::chrono::steady_clock::now() - start;
-      ASSERT_TRUE(frontend) << error;
+      ASSERT_TRUE(made) << made.failure().message;
+      auto& frontend = *made;
       // Only a bound on a hang: the wait itself is TERMINAL_ANSWER_TIMEOUT_MS.
       EXPECT_LT(took, 2s) << "the start waited for answers that do not come";
       terminal.take(slave);

@@ -517,6 +517,7 @@ TEST_F(TerminalOnPty, SynchronizedUpdatesOnlyWhereTheTerminalTakesThemAndNoEndWi
     bool pending = false;
     for (std::size_t at = out.find("\x1b[?2026"); at != std::string::npos;
          at = out.find("\x1b[?2026", at + 1)) {
+      if (out.compare(at + 7, 1, "h") != 0 && out.compare(at + 7, 1, "l") != 0) continue;  // asked
       const bool begins = out.compare(at, 8, FRAME_START) == 0;
       EXPECT_NE(begins, pending) << (begins ? "a beginning inside" : "an end outside")
                                  << " an update at byte " << at;

@@ -2,7 +2,9 @@
 // KeySource (host/key_source.hpp), which a window or a terminal is as well.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 #include "services/screen/screen.hpp"
 
@@ -23,6 +25,13 @@ class Frontend {
   // cost the time to find the frame is not due yet. Zero for as often as the platform likes.
   virtual double frame_seconds() const { return 0; }
 
+  // Waits until `due` in a paced run, and returns how long the run was held up beyond it on top
+  // (a page in a hidden tab), which the timeline leaves out instead of catching up on.
+  virtual std::chrono::steady_clock::duration sleep_until(
+      std::chrono::steady_clock::time_point due) {
+    std::this_thread::sleep_until(due);
+    return {};
+  }
   // The user closed the window, or the display went away: the run ends in order.
   virtual bool closed() const { return false; }
 

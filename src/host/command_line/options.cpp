@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "host/command_line/decimal_number.hpp"
 #include "host/command_line/error_text.hpp"
 #include "host/command_line/raw_command_tail.hpp"
 #include "host/command_line/window_id.hpp"
@@ -92,10 +93,7 @@ std::optional<double> plain_decimal(std::string_view text) {
     if (power.starts_with('+') || power.starts_with('-')) power.remove_prefix(1);
     if (!all_digits(power)) return std::nullopt;
   }
-  double number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return number;
+  return decimal_value(text);
 }
 
 // Exactly HH:MM:SS.CC, two digits each: a reading the machine's clock could give.

@@ -30,7 +30,7 @@ struct TerminalAbilities {
   int cell_pixel_width = 0;
   int cell_pixel_height = 0;
   // Whether its own background is dark, where it says.
-  std::optional<bool> dark_background;
+  std::optional<bool> dark_background = std::nullopt;
 };
 
 struct PictureChoice {

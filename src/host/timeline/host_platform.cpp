@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <thread>
 
 #include "host/process/descriptor_io.hpp"
 #include "host/process/signals.hpp"
@@ -222,7 +221,7 @@ void HostPlatform::frame_tick() {
     // Paced: wait until real time has caught up with the timeline, then show the frame.
     const auto due = real_start_ + std::chrono::nanoseconds(static_cast<std::uint64_t>(
                                        static_cast<double>(now_ns_) / *settings_.speed));
-    if (due > RealClock::now()) std::this_thread::sleep_until(due);
+    if (due > RealClock::now()) real_start_ += frontend_.sleep_until(due);
     present();
     next_frame_ns_ += frame_interval_ns_;
     if (next_frame_ns_ <= now_ns_) next_frame_ns_ = now_ns_ + frame_interval_ns_;

@@ -1,15 +1,15 @@
 #include "services/numbers/random_source.hpp"
 
-#include <bit>
 #include <cstdint>
 
+#include "services/numbers/bit_cast.hpp"
 #include "services/runtime/platform.hpp"
 
 namespace velumo {
 
 void reseed_from_clock(RandomSource& source, Clock& clock) {
   const Single t = clock_seconds(clock);
-  const auto pattern = std::bit_cast<std::uint64_t>(widen_to_double(t));
+  const auto pattern = bit_cast<std::uint64_t>(widen_to_double(t));
   const auto w = static_cast<std::uint32_t>(((pattern >> 32) ^ (pattern >> 48)) & 0xFFFF);
   // The clock has only 16 bits to give. The low 8 bits are not cleared but kept as the previous
   // cycle's last draw left them, as the machine's own reseed did: every figure of a cycle follows

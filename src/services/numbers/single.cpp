@@ -1,9 +1,9 @@
 #include "services/numbers/single.hpp"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
+#include "services/numbers/bit_cast.hpp"
 #include "services/runtime/run_time_error.hpp"
 
 namespace velumo {
@@ -39,11 +39,11 @@ double widen_to_double(Single x) {
 }
 
 Single single_from_bits(std::uint32_t bits) {
-  return Single{std::bit_cast<float>(bits)};
+  return Single{bit_cast<float>(bits)};
 }
 
 std::uint32_t bits_of(Single x) {
-  return std::bit_cast<std::uint32_t>(x.value);
+  return bit_cast<std::uint32_t>(x.value);
 }
 
 }  // namespace velumo

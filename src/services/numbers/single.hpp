@@ -11,7 +11,6 @@
 // fused into one rounding.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -19,6 +18,8 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
+
+#include "services/numbers/bit_cast.hpp"
 
 namespace velumo {
 
@@ -68,8 +69,7 @@ inline Single settle(float r) {
   // test both ends, zero and subnormals below, infinities and not-a-numbers above.
   constexpr std::uint32_t LOWEST_NORMAL_DOUBLED = 0x01000000;
   constexpr std::uint32_t NORMAL_SPAN_DOUBLED = 0xFE000000;  // exponents 1..254, doubled
-  if ((std::bit_cast<std::uint32_t>(r) << 1) - LOWEST_NORMAL_DOUBLED < NORMAL_SPAN_DOUBLED)
-      [[likely]] {
+  if ((bit_cast<std::uint32_t>(r) << 1) - LOWEST_NORMAL_DOUBLED < NORMAL_SPAN_DOUBLED) [[likely]] {
     return Single{r};
   }
   return settle_abnormal(r);
@@ -119,8 +119,8 @@ inline Single floor_single(Single x) {
   // does and a negative one has the sign bit set, so one unsigned comparison finds the values the
   // display program floors nearly always. The way back from an integer gives +0 for a cut to
   // zero, never -0.
-  constexpr auto WHOLE_ONLY_BITS = std::bit_cast<std::uint32_t>(single_detail::FIRST_WHOLE_ONLY);
-  if (std::bit_cast<std::uint32_t>(x.value) < WHOLE_ONLY_BITS) [[likely]] {
+  constexpr auto WHOLE_ONLY_BITS = bit_cast<std::uint32_t>(single_detail::FIRST_WHOLE_ONLY);
+  if (bit_cast<std::uint32_t>(x.value) < WHOLE_ONLY_BITS) [[likely]] {
     return Single{static_cast<float>(static_cast<std::int32_t>(x.value))};
   }
   if (!(std::fabs(x.value) < single_detail::FIRST_WHOLE_ONLY)) return x;

@@ -1,9 +1,9 @@
 // The screen: the text layer above the graphics plane, and every operation the program has on them.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
+#include "services/numbers/bit_cast.hpp"
 #include "services/numbers/single.hpp"
 #include "services/runtime/platform.hpp"
 #include "services/runtime/run_time_error.hpp"
@@ -51,10 +51,10 @@ inline void plot_point(Screen& screen, Single x, Single y, std::int16_t colour) 
   // so it is the conversion of round_to_int32 alone. A non-negative single orders as its bit
   // pattern does, and a negative one (-0 too) has the sign bit set, so one unsigned comparison
   // tests both ends.
-  constexpr std::uint32_t X_END = std::bit_cast<std::uint32_t>(PLANE_WIDTH - 0.5f);
-  constexpr std::uint32_t Y_END = std::bit_cast<std::uint32_t>(PLANE_HEIGHT - 0.5f);
-  if (std::bit_cast<std::uint32_t>(x.value) < X_END &&
-      std::bit_cast<std::uint32_t>(y.value) < Y_END) [[likely]] {
+  constexpr std::uint32_t X_END = bit_cast<std::uint32_t>(PLANE_WIDTH - 0.5f);
+  constexpr std::uint32_t Y_END = bit_cast<std::uint32_t>(PLANE_HEIGHT - 0.5f);
+  if (bit_cast<std::uint32_t>(x.value) < X_END && bit_cast<std::uint32_t>(y.value) < Y_END)
+      [[likely]] {
     screen.platform->charge(Cost::plot_point);
     const std::int32_t px = single_detail::nearest_int(x.value);
     const std::int32_t py = single_detail::nearest_int(y.value);

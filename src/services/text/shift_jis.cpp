@@ -11,7 +11,6 @@ namespace velumo {
 namespace {
 
 const iconv_t NO_DESCRIPTOR = reinterpret_cast<iconv_t>(-1);
-constexpr std::size_t ICONV_FAILED = static_cast<std::size_t>(-1);
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
@@ -70,27 +69,6 @@ bool is_trail_byte(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
 }
 
-// Runs iconv over the whole input, appending what it makes to `out`. Stops at a character it
-// cannot convert (or an incomplete one at the end) and returns how many input bytes lie before
-// it; returns the input's size when all of it converted.
-std::size_t convert_until_stuck(iconv_t descriptor, std::string_view input, std::string& out) {
-  // A stateless conversion needs no reset, but one costs nothing and keeps a previous failure
-  // from leaking into this text.
-  iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(input.data());  // iconv's signature is older than const
-  std::size_t in_left = input.size();
-  char buffer[4096];
-  while (in_left > 0) {
-    char* buffer_end = buffer;
-    std::size_t buffer_left = sizeof buffer;
-    const std::size_t converted = iconv(descriptor, &in, &in_left, &buffer_end, &buffer_left);
-    const int error = errno;
-    out.append(buffer, static_cast<std::size_t>(buffer_end - buffer));
-    if (converted == ICONV_FAILED && error != E2BIG) break;
-  }
-  return input.size() - in_left;
-}
-
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -145,12 +123,12 @@ IconvDescriptor& IconvDescriptor::operator=(IconvDescriptor&& other) noexcept {
   return *this;
 }
 
-Utf8ToShiftJis::Utf8ToShiftJis() : descriptor_("CP932", "UTF-8") {}
+Utf8ToShiftJis::Utf8ToShiftJis() : conversion_(Cp932Conversion::Direction::from_utf8) {}
 
 ShiftJisEncoding Utf8ToShiftJis::convert(std::string_view utf8) {
   ShiftJisEncoding result;
   result.bytes.reserve(utf8.size());
-  const std::size_t done = convert_until_stuck(descriptor_.get(), utf8, result.bytes);
+  const std::size_t done = conversion_.convert_until_stuck(utf8, result.bytes);
   if (done < utf8.size()) {
     result.bytes.clear();
     result.unconvertible = decode_utf8(utf8.substr(done));
@@ -158,13 +136,13 @@ ShiftJisEncoding Utf8ToShiftJis::convert(std::string_view utf8) {
   return result;
 }
 
-ShiftJisToUtf8::ShiftJisToUtf8() : descriptor_("UTF-8", "CP932") {}
+ShiftJisToUtf8::ShiftJisToUtf8() : conversion_(Cp932Conversion::Direction::to_utf8) {}
 
 std::string ShiftJisToUtf8::convert(std::string_view shift_jis) {
   std::string out;
   out.reserve(shift_jis.size() + shift_jis.size() / 2);
   while (!shift_jis.empty()) {
-    shift_jis.remove_prefix(convert_until_stuck(descriptor_.get(), shift_jis, out));
+    shift_jis.remove_prefix(conversion_.convert_until_stuck(shift_jis, out));
     if (shift_jis.empty()) break;
     const auto first = static_cast<unsigned char>(shift_jis[0]);
     const bool whole_pair = is_lead_byte(first) && shift_jis.size() >= 2 &&

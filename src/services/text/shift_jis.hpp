@@ -1,8 +1,8 @@
 // Shift-JIS as the host's text meets it: UTF-8 in, Shift-JIS (code page 932) for the machine, and
 // back to UTF-8 for what the machine writes to a redirected standard output.
 //
-// Both directions go through iconv's CP932 tables and add no mappings of their own: single bytes
-// 0x5C and 0x7E are the ASCII backslash and tilde, as CP932 has them.
+// Both directions are glibc iconv's CP932 and add no mappings of their own: single bytes 0x5C and
+// 0x7E are the ASCII backslash and tilde, as CP932 has them.
 #pragma once
 
 #include <iconv.h>
@@ -45,6 +45,23 @@ class IconvDescriptor {
   iconv_t descriptor_;
 };
 
+// Code page 932 one way, a text at a time: through iconv, or through tables made from the build
+// machine's iconv where the C library has no CP932 of its own (the web build). One of
+// cp932_iconv.cpp and cp932_tables.cpp is built into the program.
+class Cp932Conversion {
+ public:
+  enum class Direction { from_utf8, to_utf8 };
+  // Throws std::runtime_error when there is no such conversion.
+  explicit Cp932Conversion(Direction direction);
+  // Appends what `input` converts to and returns how many of its bytes lie before the first
+  // character that cannot be converted (or an incomplete one at the end): its size when all did.
+  std::size_t convert_until_stuck(std::string_view input, std::string& out);
+
+ private:
+  Direction direction_;
+  std::optional<IconvDescriptor> descriptor_;  // where iconv converts
+};
+
 // What became of a UTF-8 text on its way to Shift-JIS: all of it, or the character that stopped it.
 struct ShiftJisEncoding {
   std::string bytes;                      // the whole text, when every character converted
@@ -60,7 +77,7 @@ class Utf8ToShiftJis {
   ShiftJisEncoding convert(std::string_view utf8);
 
  private:
-  IconvDescriptor descriptor_;
+  Cp932Conversion conversion_;
 };
 
 // Shift-JIS to UTF-8 for reports: it never fails. A double-byte character CP932 has no code for,
@@ -72,7 +89,7 @@ class ShiftJisToUtf8 {
   std::string convert(std::string_view shift_jis);
 
  private:
-  IconvDescriptor descriptor_;
+  Cp932Conversion conversion_;
 };
 
 }  // namespace velumo

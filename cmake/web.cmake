@@ -1,0 +1,120 @@
+# The web page (emcmake): the machine, the host's core and the frames built to WebAssembly, with the
+# web frontend (src/web) and the page (web/). None of the desktop's packages is used: no SDL2,
+# chafa, libpng or giflib, and no emscripten port, so nothing is downloaded while building.
+#
+#   export NODE_PATH=/usr/share/nodejs   # Debian's emcc runs its optimiser under node, with acorn
+#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
+#
+# The page is build-web/web/: index.html, velumo-page.js, velumo.js and velumo.wasm.
+
+# The program ends by an exception (ProgramEnd), so every object and the link need them; they are
+# the JavaScript kind, as ASYNCIFY (which lets the straight-line program yield to the browser
+# where it waits) does not work with WebAssembly exceptions in this toolchain.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# Release is -O3; -Os would make the machine about four times slower for little: most of the
+# program's size is the glyph table.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
+  message(STATUS "The web page is meant to be built with -DCMAKE_BUILD_TYPE=Release")
+endif()
+
+# Build-time tools run on the build machine, so they are compiled by its own compiler: under
+# emcmake add_executable would make JavaScript of them.
+find_program(VELUMO_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+set(VELUMO_HOST_TOOLS ${CMAKE_BINARY_DIR}/host-tools)
+set(VELUMO_GENERATED ${CMAKE_BINARY_DIR}/generated)
+
+function(velumo_host_tool name)
+  cmake_parse_arguments(PARSE_ARGV 1 TOOL "" "" "SOURCES")
+  add_custom_command(
+    OUTPUT ${VELUMO_HOST_TOOLS}/${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUMO_HOST_TOOLS}
+    COMMAND ${VELUMO_HOST_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR}/src ${TOOL_SOURCES}
+            -o ${VELUMO_HOST_TOOLS}/${name}
+    DEPENDS ${TOOL_SOURCES}
+    COMMENT "Building the build-time tool ${name} for this machine"
+    VERBATIM)
+endfunction()
+
+# The built-in glyphs, made as cmake/glyphs.cmake makes them for the desktop.
+set(VELUMO_UNIFONT_HEX "/usr/share/unifont/unifont_jp.hex" CACHE FILEPATH
+  "Unifont-style .hex font the built-in glyphs are made from (Debian package unifont)")
+if(NOT EXISTS "${VELUMO_UNIFONT_HEX}")
+  message(FATAL_ERROR "The glyph font ${VELUMO_UNIFONT_HEX} does not exist: install 'unifont'.")
+endif()
+set(VELUMO_ANK_TABLE "${PROJECT_SOURCE_DIR}/src/host/glyphs/ank-unicode.tsv")
+velumo_host_tool(make_builtin_glyphs SOURCES
+  ${PROJECT_SOURCE_DIR}/tools/make_builtin_glyphs.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/glyphs/code_points.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/glyphs/hex_glyphs.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/glyphs/own_cells.cpp)
+add_custom_command(
+  OUTPUT ${VELUMO_GENERATED}/builtin_glyphs.cpp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUMO_GENERATED}
+  COMMAND ${VELUMO_HOST_TOOLS}/make_builtin_glyphs ${VELUMO_UNIFONT_HEX} ${VELUMO_ANK_TABLE}
+          ${VELUMO_GENERATED}/builtin_glyphs.cpp
+  DEPENDS ${VELUMO_HOST_TOOLS}/make_builtin_glyphs ${VELUMO_UNIFONT_HEX} ${VELUMO_ANK_TABLE}
+  COMMENT "Making the built-in glyphs from ${VELUMO_UNIFONT_HEX}"
+  VERBATIM)
+
+# Code page 932 as the build machine's glibc has it: the web's C library (musl) has no CP932.
+velumo_host_tool(make_cp932_tables SOURCES ${PROJECT_SOURCE_DIR}/tools/make_cp932_tables.cpp)
+add_custom_command(
+  OUTPUT ${VELUMO_GENERATED}/cp932_tables.cpp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUMO_GENERATED}
+  COMMAND ${VELUMO_HOST_TOOLS}/make_cp932_tables ${VELUMO_GENERATED}/cp932_tables.cpp
+  DEPENDS ${VELUMO_HOST_TOOLS}/make_cp932_tables
+  COMMENT "Making the CP932 tables from this machine's iconv"
+  VERBATIM)
+
+# The machine, as on the desktop but with the CP932 tables in place of iconv's.
+file(GLOB_RECURSE VELUMO_MACHINE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/services/*.cpp ${PROJECT_SOURCE_DIR}/src/display/*.cpp)
+list(FILTER VELUMO_MACHINE_SOURCES EXCLUDE REGEX "/cp932_iconv\\.cpp$")
+add_library(velumo_machine STATIC ${VELUMO_MACHINE_SOURCES} ${VELUMO_GENERATED}/cp932_tables.cpp)
+target_include_directories(velumo_machine PUBLIC ${PROJECT_SOURCE_DIR}/src)
+
+# The host's core: the command line and the timeline (the process's signals have no use here).
+file(GLOB VELUMO_HOST_CORE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/host/command_line/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/timeline/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/process/*.cpp)
+add_library(velumo_host_core STATIC ${VELUMO_HOST_CORE_SOURCES})
+target_include_directories(velumo_host_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(velumo_host_core PUBLIC velumo_machine)
+target_compile_definitions(velumo_host_core PRIVATE VELUMO_VERSION="${PROJECT_VERSION}")
+
+# Frames and glyphs; the page makes its PNG files itself, so no libpng.
+file(GLOB VELUMO_FRAME_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/host/frame/*.cpp ${PROJECT_SOURCE_DIR}/src/host/glyphs/*.cpp)
+list(FILTER VELUMO_FRAME_SOURCES EXCLUDE REGEX "/png_file\\.cpp$")
+add_library(velumo_frame STATIC ${VELUMO_FRAME_SOURCES} ${VELUMO_GENERATED}/builtin_glyphs.cpp)
+target_link_libraries(velumo_frame PUBLIC velumo_machine PRIVATE velumo_host_core)
+
+# Of the outputs only the state dump, which the page's tests read.
+add_library(velumo_outputs STATIC ${PROJECT_SOURCE_DIR}/src/host/outputs/state_dump.cpp)
+target_link_libraries(velumo_outputs PUBLIC velumo_host_core velumo_frame)
+
+# The page's program: the web frontend and its main.
+file(GLOB VELUMO_WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
+add_executable(velumo ${VELUMO_WEB_SOURCES})
+target_link_libraries(velumo PRIVATE velumo_host_core velumo_frame velumo_outputs)
+set(VELUMO_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+set_target_properties(velumo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELUMO_WEB_DIR})
+target_link_options(velumo PRIVATE
+  -sASYNCIFY
+  # Only the waits yield: the imports that can sleep are these.
+  "-sASYNCIFY_IMPORTS=['emscripten_sleep','velumo_page_yield']"
+  -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free']"
+  "-sEXPORTED_RUNTIME_METHODS=['ccall','UTF8ToString']"
+  --js-library ${PROJECT_SOURCE_DIR}/src/web/web_page_library.js)
+set_property(TARGET velumo APPEND PROPERTY LINK_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/web/web_page_library.js)
+
+# The page itself, beside the program.
+foreach(page_file index.html velumo-page.js)
+  configure_file(${PROJECT_SOURCE_DIR}/web/${page_file} ${VELUMO_WEB_DIR}/${page_file} COPYONLY)
+endforeach()

@@ -1,0 +1,23 @@
+// What the program asks of the page (src/web/web_page_library.js, which hands each call to the
+// page's script, web/velumo-page.js).
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Draws `count` rectangles (x, y, width, height each) of the 640x400 RGBA picture at `rgba`.
+void velumo_page_draw(const std::uint8_t* rgba, const std::int32_t* rects, int count);
+// The bell: a short beep, unless one still sounds.
+void velumo_page_bell();
+// Whether the page was hidden at any time since the last time this was asked.
+int velumo_page_hidden_since_asked();
+// Gives the browser its turn without waiting for a timer: it draws, and takes keys.
+void velumo_page_yield();
+// The picture's size and shape on the page: scale 0 fits the window, fill fills it at any size;
+// full screen as soon as the browser allows it (at the first click or key).
+void velumo_page_layout(int scale, int fill, int aspect_4_3, int fullscreen);
+// The run could not start: the one line that says why.
+void velumo_page_usage_error(const char* line);
+// The run has ended: the state dump as --dump-state writes it, for the page's tests.
+void velumo_page_ended(const char* state_dump, int error_number);
+}

@@ -1,0 +1,94 @@
+#include "web/page_query.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace velumo {
+
+namespace {
+
+// What a page cannot have: files, other displays, and texts for a terminal.
+constexpr std::array<std::string_view, 13> NOT_IN_THE_PAGE{
+    "display", "terminal-mode", "screenshot", "dump-state",   "record", "record-fps", "stats",
+    "font",    "window-id",     "root",       "list-presets", "help",   "version"};
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A form's encoding undone: + is a blank, %XX the byte XX. Nothing when a % has no two hex
+// digits after it.
+std::optional<std::string> form_decoded(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c != '%') {
+      out += c;
+    } else {
+      const int high = i + 1 < text.size() ? hex_digit(text[i + 1]) : -1;
+      const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+      if (high < 0 || low < 0) return std::nullopt;
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> page_query_arguments(std::string_view query,
+                                                             std::optional<std::string>& input) {
+  if (query.starts_with('?')) query.remove_prefix(1);
+  std::vector<std::string> arguments;
+  std::optional<std::string> message;
+  while (!query.empty()) {
+    const std::size_t end = query.find('&');
+    const std::string_view field = query.substr(0, end);
+    query.remove_prefix(end == std::string_view::npos ? query.size() : end + 1);
+    if (field.empty()) continue;  // "a=1&&b=2", or a trailing &
+    const std::size_t equals = field.find('=');
+    const std::optional<std::string> key = form_decoded(field.substr(0, equals));
+    std::optional<std::string> value;
+    if (equals != std::string_view::npos) value = form_decoded(field.substr(equals + 1));
+    if (!key || (equals != std::string_view::npos && !value)) return std::nullopt;
+    // As with options, the last of a repeated key counts.
+    if (*key == "message") {
+      message = value.value_or("");
+    } else if (*key == "input") {
+      input = value.value_or("");
+    } else {
+      arguments.push_back("--" + *key + (value ? "=" + *value : ""));
+    }
+  }
+  if (message) {
+    arguments.emplace_back("--");
+    arguments.push_back(std::move(*message));
+  }
+  return arguments;
+}
+
+Fallible<PageRun> parse_page_query(std::string_view query) {
+  PageRun run;
+  const std::optional<std::vector<std::string>> arguments = page_query_arguments(query, run.input);
+  if (!arguments) {
+    return Failure{"the page address has a % that is not followed by two hex digits"};
+  }
+  CommandLine command_line = parse_command_line(*arguments);
+  if (!command_line) return command_line.failure();
+  run.options = std::move(*command_line);
+  for (const std::string& name : run.options.given) {
+    if (std::find(NOT_IN_THE_PAGE.begin(), NOT_IN_THE_PAGE.end(), name) != NOT_IN_THE_PAGE.end()) {
+      return Failure{"--" + name + " has no use in the page"};
+    }
+  }
+  return run;
+}
+
+}  // namespace velumo

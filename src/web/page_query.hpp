@@ -1,0 +1,34 @@
+// The page's address as a command line: ?message=@3+hello&clock=12:00:00.50&rows=20&input=%20q
+//
+// Every key=value but two is the option --key=value (a key alone is --key), parsed by the command
+// line's own parser so that the page says what the command line would. `message` is the message
+// (the arguments after --) and `input` is what standard input would hold: its bytes are read as
+// keys, as in a run with standard input redirected. Both are written as in a form: + is a blank and
+// %XX any byte.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/command_line/options.hpp"
+#include "host/fallible.hpp"
+
+namespace velumo {
+
+struct PageRun {
+  Options options;
+  std::optional<std::string> input;  // standard input's bytes; none: keys come from the page
+};
+
+// The run a query asks for (with or without its leading ?), or the one line that says what is
+// wrong with it: the command line's own line for a bad option or message.
+Fallible<PageRun> parse_page_query(std::string_view query);
+
+// The command line a query stands for: the options, then -- and the message; nothing when its
+// %-escapes are broken. Exposed for the tests.
+std::optional<std::vector<std::string>> page_query_arguments(std::string_view query,
+                                                             std::optional<std::string>& input);
+
+}  // namespace velumo

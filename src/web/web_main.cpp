@@ -1,0 +1,86 @@
+// The web page's program: the page's address -> options -> the machine -> the end, shown on the
+// page. As src/main.cpp, with the page in place of the window, the terminal and the files.
+#include <emscripten.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "display/display_program.hpp"
+#include "host/glyphs/font.hpp"
+#include "host/outputs/state_dump.hpp"
+#include "host/timeline/cost_model.hpp"
+#include "host/timeline/host_platform.hpp"
+#include "services/runtime/program_frame.hpp"
+#include "web/page_bridge.hpp"
+#include "web/page_query.hpp"
+#include "web/web_frontend.hpp"
+
+using namespace velumo;
+
+namespace {
+
+constexpr int EXIT_USAGE = 2;
+
+// The page's `input` as standard input: a file in the page's memory, read as a redirected
+// standard input is.
+bool provide_standard_input(const std::string& bytes) {
+  const int fd = open("/standard-input", O_RDWR | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  const bool ok = written && lseek(fd, 0, SEEK_SET) == 0 && dup2(fd, STDIN_FILENO) == STDIN_FILENO;
+  close(fd);
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Fallible<PageRun> parsed = parse_page_query(argc > 1 ? argv[1] : "");
+  if (!parsed) {
+    velumo_page_usage_error(("velumo: " + parsed.failure().message).c_str());
+    return EXIT_USAGE;
+  }
+  const PageRun& run = *parsed;
+  const Options& options = run.options;
+  if (run.input && !provide_standard_input(*run.input)) {
+    velumo_page_usage_error("velumo: the page cannot hold its input");
+    return EXIT_USAGE;
+  }
+  velumo_page_layout(options.scale.value_or(0), options.scale_fill ? 1 : 0,
+                     options.aspect == Aspect::four_to_three ? 1 : 0, options.fullscreen ? 1 : 0);
+
+  const Font& font = Font::builtin();
+  WebFrontend frontend(font);
+  TimelineSettings timeline;
+  // The page shows every frame, so it runs at the original's tempo unless told otherwise.
+  timeline.speed = 1.0;
+  if (options.speed) {
+    if (options.speed->max) {
+      timeline.speed.reset();
+    } else {
+      timeline.speed = options.speed->factor;
+    }
+  }
+  timeline.duration_seconds = options.duration_seconds;
+  timeline.clock_readings = options.clock_readings;
+  timeline.costs = original_machine_costs();
+  HostPlatform platform(frontend, &frontend, timeline);
+
+  // The page is the console: reports go on the screen, and without `input` keys come from it.
+  MachineSetup setup;
+  setup.text_rows = options.text_rows;
+  setup.model = options.colour_model;
+  setup.raw_command_tail = options.raw_command_tail;
+  setup.input_redirected = run.input.has_value();
+  setup.output_redirected = false;
+  Machine machine(platform, setup);
+  platform.attach(machine.screen, machine.keyboard.buffer);
+
+  const ProgramEnd end = run_program(machine, run_display_program);
+
+  // The page keeps showing what the user saw last, as a screenshot at the end holds it.
+  frontend.present(machine.screen, platform.now_ns());
+  velumo_page_ended(state_dump(machine).c_str(), end.error_number);
+  return 0;
+}

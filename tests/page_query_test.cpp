@@ -1,0 +1,168 @@
+// The web page's address as a command line, and the page's keys as the machine's presses. Both
+// are plain C++ and are checked here, natively; the page itself is tested in a browser (tests/web).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "web/page_query.hpp"
+#include "web/web_keys.hpp"
+
+namespace velumo {
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+TEST(PageQuery, KeysBecomeOptionsAndTheMessageComesLast) {
+  struct Case {
+    std::string query;
+    Arguments arguments;
+    std::optional<std::string> input;
+  };
+  const Case cases[] = {
+      {"", {}, std::nullopt},
+      {"?", {}, std::nullopt},
+      {"?message=@3+hello&clock=12:00:00.50&rows=20&colours=8&speed=2&scale=2&input=%20q",
+       {"--clock=12:00:00.50", "--rows=20", "--colours=8", "--speed=2", "--scale=2", "--",
+        "@3 hello"},
+       " q"},
+      // A key alone is a switch; empty fields are nothing; the last of a repeated key counts.
+      {"fullscreen&&rows=20&", {"--fullscreen", "--rows=20"}, std::nullopt},
+      {"message=a&message=b&input=x&input=", {"--", "b"}, ""},
+      // %XX is any byte, in keys and values alike; + is a blank, %2B a plus.
+      {"message=%E3%81%82%2B%00+-x&%72ows=20",
+       {"--rows=20", "--", std::string("\xE3\x81\x82+\0 -x", 8)},
+       std::nullopt},
+      {"message=", {"--", ""}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string> input;
+    const auto arguments = page_query_arguments(c.query, input);
+    ASSERT_TRUE(arguments) << c.query;
+    EXPECT_EQ(*arguments, c.arguments) << c.query;
+    EXPECT_EQ(input, c.input) << c.query;
+  }
+}
+
+TEST(PageQuery, BrokenEscapesAreOneLine) {
+  for (const char* query : {"message=%", "message=%4", "message=%zz", "%g1=2", "rows=2%0"}) {
+    const auto parsed = parse_page_query(query);
+    ASSERT_FALSE(parsed) << query;
+    EXPECT_EQ(parsed.failure().message,
+              "the page address has a % that is not followed by two hex digits");
+  }
+}
+
+// Whatever the command line refuses, the page refuses with the command line's own line.
+TEST(PageQuery, BadOptionsAndMessagesGiveTheCommandLinesLine) {
+  struct Case {
+    std::string query;
+    Arguments arguments;
+  };
+  const Case cases[] = {
+      {"foo=1", {"--foo=1"}},
+      {"rows=21", {"--rows=21"}},
+      {"rows", {"--rows"}},
+      {"colours=16&speed=fast", {"--colours=16", "--speed=fast"}},
+      {"clock=25:00:00.00", {"--clock=25:00:00.00"}},
+      {"fullscreen=yes", {"--fullscreen=yes"}},
+      {"=1", {"--=1"}},
+      // A character CP932 has no code for.
+      {"message=%F0%9F%98%80", {"--", "\xF0\x9F\x98\x80"}},
+  };
+  for (const Case& c : cases) {
+    const auto page = parse_page_query(c.query);
+    const CommandLine command_line = parse_command_line(c.arguments);
+    ASSERT_FALSE(command_line) << c.query;
+    ASSERT_FALSE(page) << c.query;
+    EXPECT_EQ(page.failure().message, command_line.failure().message)
+        << c.query;
+  }
+}
+
+TEST(PageQuery, WhatAPageCannotHaveIsRefused) {
+  for (const std::string name : {"screenshot=a.png", "dump-state=x", "record=a.gif", "font=a.hex",
+                                 "display=window", "stats", "help", "root", "window-id=5"}) {
+    const auto parsed = parse_page_query(name);
+    ASSERT_FALSE(parsed) << name;
+    EXPECT_EQ(parsed.failure().message,
+              "--" + name.substr(0, name.find('=')) + " has no use in the page");
+  }
+}
+
+TEST(PageQuery, AHugeMessageIsCutAsOnTheCommandLine) {
+  const std::string message(100000, 'x');
+  const auto page = parse_page_query("message=" + message);
+  const CommandLine command_line = parse_command_line(Arguments{"--", message});
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(command_line);
+  EXPECT_EQ(page->options.raw_command_tail,
+            command_line->raw_command_tail);
+}
+
+TEST(WebKeys, BrowserKeysBecomeTheMachinesPresses) {
+  using Key = KeyPress::Key;
+  struct Case {
+    BrowserKey key;
+    std::optional<KeyPress> press;
+  };
+  const auto with = [](KeyPress press, bool grph, bool ctrl) {
+    press.grph_held = grph;
+    press.ctrl_held = ctrl;
+    return press;
+  };
+  const Case cases[] = {
+      {{"a", "KeyA"}, KeyPress::single('a', Key::ordinary)},
+      {{"Q", "KeyQ", true}, KeyPress::single('Q', Key::ordinary)},
+      {{" ", "Space"}, KeyPress::single(' ', Key::ordinary)},
+      {{"\\", "Backslash"}, KeyPress::single(0x5C, Key::ordinary)},
+      {{"\xE3\x81\x82", "KeyA"}, KeyPress::pair(0x82, 0xA0, Key::ordinary)},  // あ
+      {{"\xEF\xBD\xB1", "KeyA"}, KeyPress::single(0xB1, Key::ordinary)},      // half-width ア
+      {{"Enter", "Enter"}, KeyPress::single(13, Key::enter)},
+      {{"Escape", "Escape"}, KeyPress::single(27, Key::escape)},
+      {{"Backspace", "Backspace"}, KeyPress::single(8, Key::back_space)},
+      {{"Tab", "Tab"}, KeyPress::single(9, Key::tab)},
+      {{"ArrowUp", "ArrowUp"}, KeyPress::pair(0, 72, Key::editing)},
+      {{"PageDown", "PageDown"}, KeyPress::pair(0, 81, Key::editing)},
+      {{"End", "End"}, KeyPress::pair(0, 79, Key::editing)},
+      {{"F1", "F1"}, KeyPress::pair(0, 59, Key::ordinary)},
+      {{"F10", "F10", true}, KeyPress::pair(0, 93, Key::ordinary)},
+      {{"c", "KeyC", false, true}, with(KeyPress::single(3, Key::ordinary), false, true)},
+      // Ctrl on a layout without Latin letters: the letter at that place.
+      {{"\xD1\x81", "KeyC", false, true}, with(KeyPress::single(3, Key::ordinary), false, true)},
+      {{"a", "KeyA", false, false, true}, with(KeyPress::single('a', Key::ordinary), true, false)},
+      {{"Enter", "Enter", false, false, true}, with(KeyPress::single(13, Key::enter), true, false)},
+      // Keys that type nothing, and what the machine has no character for.
+      {{"Shift", "ShiftLeft", true}, std::nullopt},
+      {{"Control", "ControlLeft", false, true}, std::nullopt},
+      {{"Dead", "BracketRight"}, std::nullopt},
+      {{"Process", "KeyA"}, std::nullopt},
+      {{"Unidentified", ""}, std::nullopt},
+      {{"a", "KeyA", false, false, false, true}, std::nullopt},  // composing
+      {{"F11", "F11"}, std::nullopt},
+      {{"F13", "F13"}, std::nullopt},
+      {{"F0", "F0"}, std::nullopt},
+      {{"Pause", "Pause"}, std::nullopt},
+      {{"\xF0\x9F\x98\x80", ""}, std::nullopt},
+      {{"\x7F", ""}, std::nullopt},
+      {{"\x01", ""}, std::nullopt},
+      {{"\xFF", ""}, std::nullopt},
+      {{"", ""}, std::nullopt},
+      // Ctrl with no letter types what the key types, as in the window.
+      {{"1", "Digit1", false, true}, KeyPress::single('1', Key::ordinary)},
+  };
+  WebKeyboard keyboard;
+  for (const Case& c : cases) {
+    const std::optional<KeyPress> press = keyboard.press(c.key);
+    ASSERT_EQ(press.has_value(), c.press.has_value()) << c.key.key;
+    if (!press) continue;
+    EXPECT_EQ(press->bytes, c.press->bytes) << c.key.key;
+    EXPECT_EQ(press->length, c.press->length) << c.key.key;
+    EXPECT_EQ(press->key, c.press->key) << c.key.key;
+    EXPECT_EQ(press->grph_held, c.press->grph_held) << c.key.key;
+    EXPECT_EQ(press->ctrl_held, c.press->ctrl_held) << c.key.key;
+  }
+}
+
+}  // namespace
+}  // namespace velumo

@@ -1,0 +1,452 @@
+// The web page in headless Chromium, served from 127.0.0.1 as a static host serves it, against the
+// native program: the same options, clock readings and keys give the same frame and the same state
+// dump, bit for bit. Also the page's own behaviour: keys through the DevTools Protocol, usage
+// errors on the page, the bell.
+//
+//   node page_test.mjs --velumo=BUILD/velumo --page=BUILD-WEB/web TEST
+//
+// TEST is one of the names `node page_test.mjs --list` gives; it exits 0 when the test passed.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { inflateSync } from 'node:zlib';
+
+import { Browser } from './browser.mjs';
+import { serve } from './serve.mjs';
+
+const WIDTH = 640;
+const HEIGHT = 400;
+
+// Each case runs natively and in the page with the same options; `input` is standard input.
+const SAME_AS_NATIVE = {
+  preset0: { options: { duration: '20', clock: '12:00:00.50' }, message: '@0' },
+  preset1: { options: { duration: '20', clock: '12:00:00.50' }, message: '@1 velumo' },
+  preset2: { options: { duration: '20', clock: '12:00:00.50' }, message: '@2' },
+  preset3: { options: { duration: '20', clock: '12:00:00.50' }, message: '@3 hello' },
+  preset4: { options: { duration: '20', clock: '12:00:00.50' }, message: '@4 star' },
+  preset5: { options: { duration: '20', clock: '12:00:00.50' }, message: '@5' },
+  preset6: { options: { duration: '20', clock: '12:00:00.50' }, message: '@6 six' },
+  preset7: { options: { duration: '20', clock: '12:00:00.50' }, message: '@7' },
+  preset8: { options: { duration: '20', clock: '12:00:00.50' }, message: '@8 eight' },
+  preset9: { options: { duration: '20', clock: '12:00:00.50' }, message: '@9' },
+  noPresetAnHourAtSpeed10: { options: { duration: '3600', speed: '10', clock: '23:59:59.99' } },
+  anHourAtMax: {
+    options: { duration: '3600', speed: 'max', clock: '12:00:00.50' }, message: '@2 hello',
+  },
+  twoClockReadingsWithKeys: {
+    options: { clock: '12:00:00.50,07:30:15.25', speed: '2' }, input: ' q',
+  },
+  // A run-time error: the report, and the prompt for a key, which the page waits at as a console
+  // does (the native run without a screen has no key to wait for) until the test presses one.
+  twentyRowsErrorReport: {
+    options: { rows: '20', duration: '30', clock: '00:00:00.00' }, message: '@0', keyAtPrompt: true,
+  },
+  eightColoursErrorReport: {
+    options: { colours: '8', duration: '20', clock: '12:00:00.50' }, keyAtPrompt: true,
+  },
+  doubleByteMessage: {
+    options: { duration: '20', clock: '12:00:00.50' }, message: 'こんにちは、世界 ｶﾀｶﾅ',
+  },
+  scrollingMessage125Bytes: {
+    options: { duration: '25', clock: '12:00:00.50' },
+    message: 'The quick brown fox jumps over the lazy dog. '.repeat(3).slice(0, 125),
+  },
+};
+
+function parseArguments() {
+  const settings = { test: null };
+  for (const argument of process.argv.slice(2)) {
+    const match = /^--([a-z]+)=(.*)$/.exec(argument);
+    if (match) {
+      settings[match[1]] = match[2];
+    } else if (argument === '--list') {
+      settings.list = true;
+    } else {
+      settings.test = argument;
+    }
+  }
+  return settings;
+}
+
+// ---- PNG (8-bit RGB or RGBA, not interlaced: what the program writes) to RGBA bytes.
+function decodePng(file) {
+  const bytes = readFileSync(file);
+  let at = 8;
+  let width = 0;
+  let height = 0;
+  let colourType = 0;
+  const data = [];
+  while (at < bytes.length) {
+    const length = bytes.readUInt32BE(at);
+    const type = bytes.toString('latin1', at + 4, at + 8);
+    const body = bytes.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      if (body[8] !== 8 || body[12] !== 0) throw new Error('an unexpected PNG');
+      colourType = body[9];
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const channels = colourType === 6 ? 4 : 3;
+  if (colourType !== 2 && colourType !== 6) throw new Error('an unexpected PNG colour type');
+  const raw = inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(width * height * 4);
+  let previous = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const left = i >= channels ? line[i - channels] : 0;
+      const up = previous[i];
+      const upLeft = i >= channels ? previous[i - channels] : 0;
+      let add = 0;
+      if (filter === 1) add = left;
+      if (filter === 2) add = up;
+      if (filter === 3) add = (left + up) >> 1;
+      if (filter === 4) {
+        const p = left + up - upLeft;
+        const pa = Math.abs(p - left);
+        const pb = Math.abs(p - up);
+        const pc = Math.abs(p - upLeft);
+        add = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+      }
+      line[i] = (line[i] + add) & 0xff;
+    }
+    for (let x = 0; x < width; ++x) {
+      const to = (y * width + x) * 4;
+      pixels[to] = line[x * channels];
+      pixels[to + 1] = line[x * channels + 1];
+      pixels[to + 2] = line[x * channels + 2];
+      pixels[to + 3] = channels === 4 ? line[x * channels + 3] : 255;
+    }
+    previous = line;
+  }
+  return { width, height, pixels };
+}
+
+function queryOf(spec) {
+  const query = new URLSearchParams();
+  for (const [name, value] of Object.entries(spec.options || {})) query.set(name, value);
+  if (spec.message !== undefined) query.set('message', spec.message);
+  if (spec.input !== undefined) query.set('input', spec.input);
+  return query.toString();
+}
+
+function runNative(velumo, spec, folder) {
+  const screenshot = join(folder, 'native.png');
+  const dump = join(folder, 'native-dump.txt');
+  const args = ['--display=none', `--screenshot=${screenshot}`, `--dump-state=${dump}`];
+  for (const [name, value] of Object.entries(spec.options || {})) {
+    // The native run is not paced: the timeline, and so the result, is the same at any speed.
+    if (name !== 'speed') args.push(`--${name}=${value}`);
+  }
+  if (spec.message !== undefined) args.push('--', spec.message);
+  let stdin = 'ignore';
+  if (spec.input !== undefined) {
+    const inputFile = join(folder, 'input');
+    writeFileSync(inputFile, spec.input, 'utf8');
+    stdin = readFileSync(inputFile);
+  }
+  // Standard output is not redirected in the page, which is the console: here it is /dev/null,
+  // which is no file either. Standard input is a file, as `input` is in the page.
+  const run = spawnSync(velumo, args, {
+    input: stdin === 'ignore' ? undefined : stdin,
+    stdio: [stdin === 'ignore' ? 'ignore' : 'pipe', 'ignore', 'pipe'],
+    timeout: 120000,
+  });
+  if (run.status !== 0) throw new Error(`native run failed (${run.status}): ${run.stderr}`);
+  return {
+    frame: decodePng(screenshot), dump: readFileSync(dump, 'utf8'), stderr: run.stderr.toString(),
+  };
+}
+
+async function pageState(page) {
+  return page.evaluate('({state: velumoPage.state, line: velumoPage.usageLine, ' +
+                       'bells: velumoPage.bells, status: document.getElementById("status").textContent})');
+}
+
+// Lets virtual time pass until the run has ended (or `rounds` budgets have passed).
+async function runToEnd(page, url, budgetMs, rounds = 4) {
+  await page.loadWithVirtualTime(url, budgetMs);
+  for (let round = 1; round < rounds; ++round) {
+    const { state } = await pageState(page);
+    if (state === 'ended' || state === 'usage-error') return state;
+    await page.passVirtualTime(budgetMs);
+  }
+  return (await pageState(page)).state;
+}
+
+async function canvasPixels(page) {
+  return Buffer.from(await page.evaluate('velumoPage.canvasRGBA()'), 'base64');
+}
+
+function compareFrames(expected, actual) {
+  let differing = 0;
+  let first = null;
+  for (let i = 0; i < WIDTH * HEIGHT; ++i) {
+    const a = i * 4;
+    if (expected.readUInt32BE(a) !== actual.readUInt32BE(a)) {
+      if (first === null) first = `(${i % WIDTH}, ${Math.floor(i / WIDTH)})`;
+      ++differing;
+    }
+  }
+  return { differing, first };
+}
+
+const failures = [];
+function check(condition, what) {
+  if (!condition) failures.push(what);
+}
+
+async function sameAsNative(context, name) {
+  const spec = SAME_AS_NATIVE[name];
+  const native = runNative(context.velumo, spec, context.folder);
+  const page = await context.browser.newPage();
+  const duration = Number(spec.options.duration || 30);
+  // At max the page waits for nothing, and virtual time stands still while it runs.
+  const speed = spec.options.speed === 'max' ? Infinity : Number(spec.options.speed || 1);
+  const budget = (duration * 1000) / speed + 2000;
+  let state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`, budget,
+                             spec.keyAtPrompt ? 1 : 4);
+  if (spec.keyAtPrompt) {
+    check(/\(ERR=5\)/.test(native.stderr), `the native run ended by run-time error 5: ${native.stderr}`);
+    check(state === 'running', `the page waits at the prompt (state ${state})`);
+    await page.key('Enter', 'Enter', '\r');
+    await page.passVirtualTime(1000);
+    state = (await pageState(page)).state;
+  }
+  check(state === 'ended', `the page's run has ended (state ${state})`);
+  const dump = await page.evaluate('velumoPage.dump');
+  check(dump === native.dump, 'the page\'s state dump equals --dump-state');
+  if (dump !== native.dump) writeFileSync(join(context.folder, 'page-dump.txt'), dump);
+  const { differing, first } = compareFrames(native.frame.pixels, await canvasPixels(page));
+  check(differing === 0, `the canvas equals --screenshot (${differing} pixels differ, first at ${first})`);
+  await page.close();
+}
+
+// The Screenshot button saves a PNG of the frame with the pixels --screenshot writes.
+async function theScreenshotButtonSavesTheFrame(context) {
+  const spec = SAME_AS_NATIVE.preset3;
+  const native = runNative(context.velumo, spec, context.folder);
+  const downloads = join(context.folder, 'downloads');
+  await context.browser.send('Browser.setDownloadBehavior', {
+    behavior: 'allow', downloadPath: downloads, eventsEnabled: true,
+  });
+  const page = await context.browser.newPage();
+  const state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`, 22000);
+  check(state === 'ended', `the run has ended (state ${state})`);
+  const done = context.browser.waitFor('Browser.downloadProgress', undefined,
+                                       (progress) => progress.state === 'completed');
+  // The PNG is encoded away from the page's thread, in time that must pass.
+  await page.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
+  await page.evaluate('document.getElementById("screenshot").click()');
+  const { filePath } = await done;
+  check(/\/velumo-[-0-9TZ]+\.png$/.test(filePath), `the file is named velumo-TIME.png: ${filePath}`);
+  const saved = decodePng(filePath);
+  check(saved.width === WIDTH && saved.height === HEIGHT, `the file is ${saved.width}x${saved.height}`);
+  const { differing, first } = compareFrames(native.frame.pixels, saved.pixels);
+  check(differing === 0, `the file equals --screenshot (${differing} pixels differ, first at ${first})`);
+  await page.close();
+}
+
+const ODD_KEYS = [['Shift', 'ShiftLeft'], ['Control', 'ControlLeft'], ['Alt', 'AltLeft'],
+  ['Dead', 'BracketRight'], ['Process', 'KeyA'], ['Unidentified', ''], ['F13', 'F13'],
+  ['😀', ''], ['AudioVolumeUp', 'AudioVolumeUp']];
+
+// Keys through the DevTools Protocol: x starts a fresh cycle (the screen is cleared and the
+// scatter starts again), q ends the run and the page shows it ended.
+async function keysRestartAndEnd(context) {
+  const page = await context.browser.newPage();
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+keys`, 12000);
+  const litPixels = async () => {
+    const pixels = await canvasPixels(page);
+    let lit = 0;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++lit;
+    return lit;
+  };
+  const before = await litPixels();
+  check((await pageState(page)).state === 'running', 'the run goes on until a key ends it');
+  // Keys that type nothing (modifiers alone, dead keys, an input method's, unknown ones, a
+  // character the machine lacks) harm nothing and start no cycle.
+  for (const [key, code] of ODD_KEYS) await page.key(key, code);
+  await page.passVirtualTime(100);
+  check(await litPixels() * 2 > before, 'keys that type nothing start no fresh cycle');
+  await page.key('x', 'KeyX', 'x');
+  await page.passVirtualTime(100);
+  const after = await litPixels();
+  check(after * 4 < before, `x starts a fresh cycle: ${before} lit pixels before, ${after} after`);
+  check((await pageState(page)).state === 'running', 'x does not end the run');
+  await page.key('q', 'KeyQ', 'q');
+  await page.passVirtualTime(2000);
+  const ended = await pageState(page);
+  check(ended.state === 'ended', `q ends the run (state ${ended.state})`);
+  check(/ended/.test(ended.status), `the page says the run has ended: "${ended.status}"`);
+  for (const [key, code] of [...ODD_KEYS, ['x', 'KeyX']]) await page.key(key, code);
+  check((await pageState(page)).state === 'ended', 'keys after the end change nothing');
+  await page.close();
+}
+
+// On a touch screen a tap is a key (a fresh cycle) and a long press ends the run.
+async function touchTapsAndLongPresses(context) {
+  const page = await context.browser.newPage();
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+touch`, 12000);
+  const lit = async () => {
+    const pixels = await canvasPixels(page);
+    let count = 0;
+    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++count;
+    return count;
+  };
+  const where = await page.evaluate(
+    '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
+    'return [r.x + r.width / 2, r.y + r.height / 2]; })()');
+  const touch = (type, points) => page.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y]) => ({ x, y })),
+  });
+  const before = await lit();
+  await touch('touchStart', [where]);
+  await page.passVirtualTime(50);
+  await touch('touchEnd', []);
+  await page.passVirtualTime(100);
+  const after = await lit();
+  check(after * 4 < before, `a tap starts a fresh cycle: ${before} lit pixels before, ${after} after`);
+  check((await pageState(page)).state === 'running', 'a tap does not end the run');
+  await touch('touchStart', [where]);
+  await page.passVirtualTime(1500);
+  await touch('touchEnd', []);
+  await page.passVirtualTime(1000);
+  check((await pageState(page)).state === 'ended', 'a long press ends the run');
+  await page.close();
+}
+
+// A bad address shows the command line's own line on the page, and nothing runs.
+async function usageErrorsShowTheirLine(context) {
+  const cases = [
+    ['rows=21', ['--rows=21']],
+    ['speed=fast', ['--speed=fast']],
+    ['foo=1', ['--foo=1']],
+    ['clock=25:00:00.00', ['--clock=25:00:00.00']],
+    ['message=%F0%9F%98%80', ['--', '😀']],
+  ];
+  const page = await context.browser.newPage();
+  for (const [query, args] of cases) {
+    const native = spawnSync(context.velumo, ['--display=none', ...args], { encoding: 'utf8' });
+    const line = native.stderr.trim();
+    check(native.status === 2 && line.startsWith('velumo: '), `the native run refuses ${args}`);
+    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000);
+    const shown = await pageState(page);
+    check(shown.state === 'usage-error' && shown.line === line && shown.status === line,
+          `?${query} shows "${line}" (state ${shown.state}, shown "${shown.status}")`);
+  }
+  // What only the page can get wrong: broken escapes, options a page has no use for.
+  for (const [query, line] of [
+    ['message=%E3%8', 'velumo: the page address has a % that is not followed by two hex digits'],
+    ['screenshot=a.png', 'velumo: --screenshot has no use in the page'],
+  ]) {
+    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000);
+    const shown = await pageState(page);
+    check(shown.state === 'usage-error' && shown.status === line,
+          `?${query} shows "${line}" (shown "${shown.status}")`);
+  }
+  // A huge message (as big as static hosts take addresses) is cut as on the command line, and runs.
+  await page.loadWithVirtualTime(`${context.base}/?duration=1&message=${'x'.repeat(6000)}`, 3000);
+  check((await pageState(page)).state === 'ended', 'a huge message runs and ends');
+  await page.close();
+}
+
+// A message with a run of bells rings once each time it is written, not once for each bell: as
+// often as a message with one bell in its place.
+async function bellRingsOncePerRun(context) {
+  const page = await context.browser.newPage();
+  const ringsFor = async (message) => {
+    const query = new URLSearchParams({ duration: '20', clock: '12:00:00.50', message });
+    await runToEnd(page, `${context.base}/?${query}`, 22000);
+    return (await pageState(page)).bells;
+  };
+  const one = await ringsFor('@0 bell\x07');
+  const run = await ringsFor('@0 bell\x07\x07\x07\x07\x07\x07');
+  check(one > 0, `the bell rings (${one} times)`);
+  // The messages differ in length, so their passes do a little too.
+  check(Math.abs(run - one) <= one / 10,
+        `a run of six bells rings about as often as one bell: ${run} and ${one} times`);
+  await page.close();
+}
+
+// A hidden page stands still, and when it shows again goes on at its pace instead of catching up:
+// a 3 s run hidden for 5 s of it ends 5 s late. (The page is made hidden as a browser makes a
+// background tab: document.hidden and its visibilitychange event.)
+async function aHiddenPageStandsStill(context) {
+  const page = await context.browser.newPage();
+  const setHidden = (hidden) => page.evaluate(
+    `Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+     document.dispatchEvent(new Event('visibilitychange'))`);
+  await page.loadWithVirtualTime(`${context.base}/?duration=3&clock=12:00:00.50`, 1000);
+  await setHidden(true);
+  await page.passVirtualTime(500); // the frame under way when it was hidden
+  const framesHidden = await page.evaluate('velumoPage.framesDrawn');
+  await page.passVirtualTime(5000);
+  check(await page.evaluate('velumoPage.framesDrawn') === framesHidden,
+        'no frame is drawn while the page is hidden');
+  check((await pageState(page)).state === 'running', 'the run waits while the page is hidden');
+  await setHidden(false);
+  await page.passVirtualTime(1000);
+  const framesShown = await page.evaluate('velumoPage.framesDrawn') - framesHidden;
+  check(framesShown > 40 && framesShown < 80,
+        `shown again, the page draws at its pace: ${framesShown} frames in a second`);
+  await page.passVirtualTime(3000);
+  const ended = await page.evaluate('[velumoPage.state, velumoPage.endedMs]');
+  check(ended[0] === 'ended' && ended[1] > 8000 && ended[1] < 9500,
+        `the run ends when its 3 s have passed shown: ${ended[1]} ms after loading`);
+  await page.close();
+}
+
+const TESTS = {
+  ...Object.fromEntries(Object.keys(SAME_AS_NATIVE).map((name) => [
+    `SameAsNative.${name}`, (context) => sameAsNative(context, name)])),
+  KeysRestartAndEnd: keysRestartAndEnd,
+  TouchTapsAndLongPresses: touchTapsAndLongPresses,
+  TheScreenshotButtonSavesTheFrame: theScreenshotButtonSavesTheFrame,
+  UsageErrorsShowTheirLine: usageErrorsShowTheirLine,
+  BellRingsOncePerRun: bellRingsOncePerRun,
+  AHiddenPageStandsStill: aHiddenPageStandsStill,
+};
+
+async function main() {
+  const settings = parseArguments();
+  if (settings.list) {
+    console.log(Object.keys(TESTS).join('\n'));
+    return 0;
+  }
+  const test = TESTS[settings.test];
+  if (!test || !settings.velumo || !settings.page) {
+    console.error('usage: node page_test.mjs --velumo=VELUMO --page=FOLDER TEST (--list: the tests)');
+    return 2;
+  }
+  const folder = mkdtempSync(join(tmpdir(), 'velumo-web-test-'));
+  const server = await serve(settings.page);
+  const browser = await Browser.launch(settings.chromium);
+  const context = {
+    velumo: settings.velumo, folder, browser,
+    base: `http://127.0.0.1:${server.address().port}`,
+  };
+  try {
+    await test(context);
+  } catch (error) {
+    failures.push(`${error.stack || error}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  if (failures.length === 0) rmSync(folder, { recursive: true, force: true });
+  for (const failure of failures) console.error(`FAILED: ${failure}`);
+  if (failures.length) console.error(`(files kept in ${folder})`);
+  console.log(failures.length === 0 ? `${settings.test}: passed` : `${settings.test}: failed`);
+  return failures.length === 0 ? 0 : 1;
+}
+
+process.exitCode = await main();

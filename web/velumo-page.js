@@ -1,0 +1,330 @@
+// The page around the program (velumo.js, velumo.wasm): the canvas and its size, keys and touch,
+// the bell, full screen, the screenshot, and the form that restarts the run with new options.
+// The program calls in through Module.page (src/web/web_page_library.js).
+'use strict';
+
+(function () {
+  const WIDTH = 640;
+  const HEIGHT = 400;
+  const BELL_HZ = 2000;
+  const BELL_SECONDS = 0.1;
+  const BELL_FADE_SECONDS = 0.002;
+  const BELL_LOUDNESS = 0.2;
+  const LONG_PRESS_MS = 600;
+
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  // Desynchronized: the canvas goes to the screen without waiting for the page's own frames,
+  // which in Chromium takes about a third of the main thread's drawing time away.
+  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+  const status = document.getElementById('status');
+  const muteButton = document.getElementById('mute');
+
+  // What the page's tests read (tests/web): the run's state, its dump and the bell's count.
+  const debug = {
+    state: 'starting', // then running, ended or usage-error
+    usageLine: '',
+    dump: '',
+    errorNumber: 0,
+    bells: 0,
+    framesDrawn: 0,
+    firstFrameMs: null, // from the start of the page's loading
+    endedMs: null,
+    // The canvas's pixels as R, G, B, A bytes in base64.
+    canvasRGBA() {
+      const bytes = context.getImageData(0, 0, WIDTH, HEIGHT).data;
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      return btoa(text);
+    },
+  };
+  window.velumoPage = debug;
+
+  function showStatus(text, isError) {
+    status.textContent = text;
+    status.classList.toggle('error', !!isError);
+  }
+
+  // ---- Size: a whole-number scale that fits, as the window does; 4:3 stretches the height.
+  const layout = { scale: 0, fill: false, aspect43: false };
+  function fit() {
+    const full = document.fullscreenElement === stage;
+    const room = { width: stage.clientWidth, height: stage.clientHeight };
+    if (full) {
+      room.width = window.innerWidth;
+      room.height = window.innerHeight;
+    }
+    const shape = layout.aspect43 ? 1.2 : 1;
+    let width;
+    let height;
+    if (layout.fill) {
+      const factor = Math.max(0.25, Math.min(room.width / WIDTH, room.height / (HEIGHT * shape)));
+      width = WIDTH * factor;
+      height = HEIGHT * shape * factor;
+    } else {
+      let scale = layout.scale;
+      if (scale === 0) {
+        scale = Math.max(1, Math.floor(Math.min(room.width / WIDTH, room.height / (HEIGHT * shape))));
+      }
+      width = WIDTH * scale;
+      height = Math.round(HEIGHT * shape * scale);
+    }
+    // CSS pixels of a whole number of device pixels, so that every frame pixel is alike.
+    const ratio = window.devicePixelRatio || 1;
+    canvas.style.width = Math.round(width * ratio) / ratio + 'px';
+    canvas.style.height = Math.round(height * ratio) / ratio + 'px';
+  }
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+
+  // ---- Drawing: the composed RGBA frame, only its changed rectangles.
+  let picture = null;
+  function draw(heapU8, rgba, heap32, rectsAt, count) {
+    if (picture === null || picture.data.buffer !== heapU8.buffer || picture.at !== rgba) {
+      // The program's memory grew (a new buffer) or this is the first frame.
+      picture = new ImageData(new Uint8ClampedArray(heapU8.buffer, rgba, WIDTH * HEIGHT * 4),
+                              WIDTH, HEIGHT);
+      picture.at = rgba;
+    }
+    // One copy of the rectangles' bounds costs less than a copy of each: a message frame has
+    // dozens of small ones.
+    let left = WIDTH;
+    let top = HEIGHT;
+    let right = 0;
+    let bottom = 0;
+    for (let i = 0; i < count; ++i) {
+      const at = rectsAt + i * 4;
+      left = Math.min(left, heap32[at]);
+      top = Math.min(top, heap32[at + 1]);
+      right = Math.max(right, heap32[at] + heap32[at + 2]);
+      bottom = Math.max(bottom, heap32[at + 1] + heap32[at + 3]);
+    }
+    if (count > 0) context.putImageData(picture, 0, 0, left, top, right - left, bottom - top);
+    if (debug.firstFrameMs === null) debug.firstFrameMs = performance.now();
+    debug.framesDrawn++;
+  }
+
+  // ---- Sound: the browser allows it only after a gesture; a beep while one sounds adds none.
+  let audio = null;
+  let muted = localStorage.getItem('velumo-muted') === '1';
+  let bellEndsAt = 0;
+  function showMute() {
+    muteButton.textContent = muted ? 'Sound: off' : 'Sound: on';
+    muteButton.setAttribute('aria-pressed', muted ? 'true' : 'false');
+  }
+  showMute();
+  function allowSound() {
+    if (audio !== null) return;
+    const AudioContextType = window.AudioContext || window.webkitAudioContext;
+    if (AudioContextType) audio = new AudioContextType();
+  }
+  function bell() {
+    const now = performance.now();
+    if (now < bellEndsAt) return;
+    bellEndsAt = now + BELL_SECONDS * 1000;
+    debug.bells++;
+    if (audio === null || muted) return;
+    const start = audio.currentTime;
+    const tone = audio.createOscillator();
+    const gain = audio.createGain();
+    tone.type = 'square';
+    tone.frequency.value = BELL_HZ;
+    gain.gain.setValueAtTime(0, start);
+    gain.gain.linearRampToValueAtTime(BELL_LOUDNESS, start + BELL_FADE_SECONDS);
+    gain.gain.setValueAtTime(BELL_LOUDNESS, start + BELL_SECONDS - BELL_FADE_SECONDS);
+    gain.gain.linearRampToValueAtTime(0, start + BELL_SECONDS);
+    tone.connect(gain).connect(audio.destination);
+    tone.start(start);
+    tone.stop(start + BELL_SECONDS);
+  }
+  muteButton.addEventListener('click', () => {
+    muted = !muted;
+    localStorage.setItem('velumo-muted', muted ? '1' : '0');
+    showMute();
+  });
+
+  // ---- A hidden page stands still instead of catching up when it comes back.
+  let wasHidden = document.hidden;
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) wasHidden = true;
+  });
+  function hiddenSinceAsked() {
+    const hidden = document.hidden || wasHidden;
+    wasHidden = false;
+    return hidden;
+  }
+
+  // ---- Yielding to the browser without a timer's delay.
+  const channel = new MessageChannel();
+  let wakeUps = [];
+  channel.port1.onmessage = () => {
+    const waiting = wakeUps;
+    wakeUps = [];
+    for (const wakeUp of waiting) wakeUp();
+  };
+  function yieldThen(wakeUp) {
+    wakeUps.push(wakeUp);
+    channel.port2.postMessage(0);
+  }
+
+  // ---- Full screen and the screenshot.
+  function toggleFullscreen() {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(() => {});
+    }
+    canvas.focus();
+  }
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  document.getElementById('screenshot').addEventListener('click', () => {
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      const stamp = new Date().toISOString().replace(/[:.]/g, '-');
+      link.href = URL.createObjectURL(blob);
+      link.download = 'velumo-' + stamp + '.png';
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, 'image/png');
+  });
+
+  // ---- Keys: everything typed outside the form goes to the program.
+  let programReady = false;
+  function sendKey(key, code, flags) {
+    if (!programReady || debug.state !== 'running') return;
+    Module.ccall('velumo_web_key', null, ['string', 'string', 'number'], [key, code, flags]);
+  }
+  function isBrowserKey(event) {
+    // Reloading, the developer tools and the like stay the browser's.
+    if (event.key === 'F5' || event.key === 'F12') return true;
+    return (event.ctrlKey || event.metaKey) && /^[rRwWtTlL]$/.test(event.key) && !event.altKey;
+  }
+  // A page may go full screen only in answer to a gesture: ?fullscreen waits for the first.
+  let fullscreenWanted = false;
+  function firstGesture() {
+    allowSound();
+    if (fullscreenWanted && !document.fullscreenElement) toggleFullscreen();
+    fullscreenWanted = false;
+  }
+  document.addEventListener('keydown', (event) => {
+    if (event.key !== 'F11' && !(event.altKey && event.key === 'Enter')) firstGesture();
+    const target = event.target;
+    if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
+        (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' '))) {
+      return;
+    }
+    if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullscreen();
+      return;
+    }
+    if (isBrowserKey(event)) return;
+    event.preventDefault();
+    const flags = (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
+                  (event.isComposing || event.keyCode === 229 ? 8 : 0);
+    sendKey(event.key, event.code, flags);
+  });
+  document.addEventListener('pointerdown', firstGesture);
+
+  // ---- Touch: a tap is a key (a fresh cycle), a long press ends the run.
+  let pressTimer = null;
+  canvas.addEventListener('touchstart', (event) => {
+    event.preventDefault();
+    firstGesture();
+    clearTimeout(pressTimer);
+    pressTimer = setTimeout(() => {
+      pressTimer = null;
+      sendKey('q', 'KeyQ', 0);
+    }, LONG_PRESS_MS);
+  }, { passive: false });
+  canvas.addEventListener('touchend', (event) => {
+    event.preventDefault();
+    if (pressTimer === null) return; // the long press has ended the run already
+    clearTimeout(pressTimer);
+    pressTimer = null;
+    sendKey(' ', 'Space', 0);
+  }, { passive: false });
+  canvas.addEventListener('touchcancel', () => {
+    clearTimeout(pressTimer);
+    pressTimer = null;
+  });
+
+  // ---- The form: a message and a preset, and the run starts again with them.
+  const query = new URLSearchParams(location.search);
+  const messageInput = document.getElementById('message');
+  const presetSelect = document.getElementById('preset');
+  const givenMessage = query.get('message') || '';
+  const preset = /^@[0-9]/.exec(givenMessage);
+  presetSelect.value = preset ? preset[0] : '';
+  messageInput.value = (preset ? givenMessage.slice(2) : givenMessage).replace(/^ /, '');
+  document.getElementById('options').addEventListener('submit', (event) => {
+    event.preventDefault();
+    const next = new URLSearchParams(location.search);
+    const text = messageInput.value;
+    const message = presetSelect.value ? presetSelect.value + (text ? ' ' + text : '') : text;
+    if (message) {
+      next.set('message', message);
+    } else {
+      next.delete('message');
+    }
+    location.search = next.toString();
+  });
+
+  // ---- The program's calls.
+  const page = {
+    draw,
+    bell,
+    hiddenSinceAsked,
+    yieldThen,
+    layout(scale, fill, aspect43, fullscreen) {
+      fullscreenWanted = fullscreen;
+      layout.scale = scale;
+      layout.fill = fill;
+      layout.aspect43 = aspect43;
+      fit();
+      debug.state = 'running';
+      showStatus('Any key starts a fresh cycle; q or Esc ends. On a touch screen: tap, or hold to end.');
+      canvas.focus();
+    },
+    usageError(line) {
+      debug.state = 'usage-error';
+      debug.usageLine = line;
+      showStatus(line, true);
+    },
+    ended(dump, errorNumber) {
+      debug.dump = dump;
+      debug.errorNumber = errorNumber;
+      debug.endedMs = performance.now();
+      debug.state = 'ended';
+      showStatus('The run has ended. Restart runs it again.');
+    },
+  };
+
+  // Opened as a file, the page may not load the program: browsers fetch nothing from file://.
+  if (location.protocol === 'file:') {
+    showStatus('Opened as a file, the browser does not load the program (velumo.wasm): serve this ' +
+               'folder from any web server, for example python3 -m http.server.', true);
+  }
+
+  // The program's settings (velumo.js reads these when it loads).
+  window.Module = {
+    arguments: [location.search],
+    page,
+    onRuntimeInitialized() {
+      programReady = true;
+    },
+    onAbort(what) {
+      debug.state = 'aborted';
+      if (location.protocol !== 'file:') showStatus('The program stopped: ' + what, true);
+    },
+    print(text) {
+      console.log(text);
+    },
+    printErr(text) {
+      console.warn(text);
+    },
+  };
+  fit();
+})();
