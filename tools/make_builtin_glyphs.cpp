@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "generated_arrays.hpp"
 #include "host/glyphs/code_points.hpp"
 #include "host/glyphs/hex_glyphs.hpp"
 
@@ -23,21 +24,6 @@ bool read_file(const char* path, std::string& text) {
   buffer << in.rdbuf();
   text = buffer.str();
   return !in.bad();
-}
-
-template <typename Values>
-void write_values(std::ostream& out, const Values& values, const char* format, int per_line) {
-  int column = 0;
-  char text[16];
-  for (const auto value : values) {
-    std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
-    out << (column == 0 ? "    " : " ") << text << ',';
-    if (++column == per_line) {
-      out << '\n';
-      column = 0;
-    }
-  }
-  if (column != 0) out << '\n';
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "generated_arrays.hpp"
+
 namespace {
 
 constexpr std::uint32_t LEAD_BYTE = 0xFFFF'FFFE;
@@ -48,21 +50,6 @@ std::uint32_t utf32le(const std::string& bytes) {
   return static_cast<std::uint8_t>(bytes[0]) | static_cast<std::uint8_t>(bytes[1]) << 8 |
          static_cast<std::uint8_t>(bytes[2]) << 16 |
          static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[3])) << 24;
-}
-
-template <typename Values>
-void write_values(std::ostream& out, const Values& values, const char* format, int per_line) {
-  int column = 0;
-  char text[16];
-  for (const auto value : values) {
-    std::snprintf(text, sizeof text, format, static_cast<unsigned>(value));
-    out << (column == 0 ? "    " : " ") << text << ',';
-    if (++column == per_line) {
-      out << '\n';
-      column = 0;
-    }
-  }
-  if (column != 0) out << '\n';
 }
 
 }  // namespace
