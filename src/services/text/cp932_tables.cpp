@@ -21,24 +21,13 @@ std::optional<std::uint16_t> encoded(char32_t code_point) {
   return ENCODED_CODES[at - ENCODED_CHARACTERS];
 }
 
-// The code point of the UTF-8 character of `length` bytes at the front of `bytes`.
-char32_t code_point_of(std::string_view bytes, std::size_t length) {
-  const auto first = static_cast<unsigned char>(bytes[0]);
-  if (length == 1) return first;
-  char32_t code_point = first & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    code_point = (code_point << 6) | (static_cast<unsigned char>(bytes[i]) & 0x3F);
-  }
-  return code_point;
-}
-
 std::size_t encode_until_stuck(std::string_view input, std::string& out) {
   std::size_t done = 0;
   while (done < input.size()) {
     const std::string_view rest = input.substr(done);
     const Utf8Front front = utf8_front(rest);
     if (front.length == 0) break;
-    const std::optional<std::uint16_t> code = encoded(code_point_of(rest, front.length));
+    const std::optional<std::uint16_t> code = encoded(decode_utf8(rest));
     if (!code) break;
     if (*code != NOTHING) {
       if (*code > 0xFF) out += static_cast<char>(*code >> 8);

@@ -46,14 +46,8 @@ Utf8Front utf8_front(std::string_view bytes) {
   return {length, false};
 }
 
-namespace {
-
-std::size_t utf8_sequence_length(std::string_view bytes) {
-  return utf8_front(bytes).length;
-}
-
 char32_t decode_utf8(std::string_view bytes) {
-  const std::size_t length = utf8_sequence_length(bytes);
+  const std::size_t length = utf8_front(bytes).length;
   if (length == 0) return U'\uFFFD';
   const auto first = static_cast<unsigned char>(bytes[0]);
   if (length == 1) return first;
@@ -64,6 +58,8 @@ char32_t decode_utf8(std::string_view bytes) {
   return code_point;
 }
 
+namespace {
+
 // A second byte CP932 allows after a lead byte.
 bool is_trail_byte(unsigned char byte) {
   return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
@@ -73,7 +69,7 @@ bool is_trail_byte(unsigned char byte) {
 
 bool is_valid_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t length = utf8_sequence_length(bytes);
+    const std::size_t length = utf8_front(bytes).length;
     if (length == 0) return false;
     bytes.remove_prefix(length);
   }

@@ -25,6 +25,9 @@ struct Utf8Front {
 };
 Utf8Front utf8_front(std::string_view bytes);
 
+// The code point of the UTF-8 character at the front of `bytes`; U+FFFD where none stands there.
+char32_t decode_utf8(std::string_view bytes);
+
 // The UTF-8 form of one code point (at most U+10FFFF, not a surrogate).
 std::string utf8_of(char32_t code_point);
 
