@@ -112,6 +112,9 @@ BENCHMARK_CAPTURE(terminal_symbols_frame, 80x24_direct_whole, TerminalSize{80, 2
 BENCHMARK_CAPTURE(terminal_symbols_frame, 80x24_256_whole, TerminalSize{80, 24},
                   ColourDepth::indexed_256, true)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(terminal_symbols_frame, 80x24_direct_changed, TerminalSize{80, 24},
+                  ColourDepth::direct, false)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(terminal_symbols_frame, 100x30_direct_changed, TerminalSize{100, 30},
                   ColourDepth::direct, false)
     ->Unit(benchmark::kMicrosecond);
@@ -133,6 +136,29 @@ void terminal_sextant_reduction(benchmark::State& state) {
   }
 }
 BENCHMARK(terminal_sextant_reduction)->Unit(benchmark::kMicrosecond);
+
+// The same frame reduced a cell at a time, as the cells over changed blocks are: every cell of
+// a terminal whose cells are no whole number of pixels (80x24) or are the text's own (80x25).
+void terminal_sextant_cells_one_by_one(benchmark::State& state, TerminalSize size) {
+  Frame frame;
+  compose_frame(program_screen().machine->screen, Font::builtin(), 0, frame);
+  const PictureLayout layout = fit_picture(PictureKind::symbols, size);
+  const SextantReduction reduction(layout.columns, layout.rows);
+  const ProcessorCounters counters(state);
+  for (auto _ : state) {
+    for (int row = 0; row < layout.rows; ++row) {
+      for (int column = 0; column < layout.columns; ++column) {
+        benchmark::DoNotOptimize(reduction.reduce_cell(frame, column, row));
+      }
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * layout.columns *
+                          layout.rows);
+}
+BENCHMARK_CAPTURE(terminal_sextant_cells_one_by_one, 80x24, TerminalSize{80, 24})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(terminal_sextant_cells_one_by_one, 80x25, TerminalSize{80, 25})
+    ->Unit(benchmark::kMicrosecond);
 
 void encode_png_screenshot(benchmark::State& state) {
   Frame frame;

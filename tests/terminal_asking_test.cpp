@@ -326,11 +326,13 @@ TEST(TerminalAsking, PicksThePictureFromTheAnswersAndNoAnswerEverBecomesAKey) {
       ASSERT_EQ(keys.size(), 1u);
       EXPECT_EQ(keys.at(0).bytes[0], 'x');
 
-      // The final text in its colours only on a dark (or unknown) background.
+      // The final text in its colours only on a dark (or unknown) background; on a light one in
+      // the terminal's own colours, with no colour of the machine's at all.
       frontend->finish(screen);
       const std::string end = terminal.take(slave);
       ASSERT_NE(end.find("HELLO"), std::string::npos);
       EXPECT_EQ(end.find("\x1b[0;33mHELLO") != std::string::npos, c.coloured_final_text);
+      EXPECT_EQ(end.find("\x1b[0;3") != std::string::npos, c.coloured_final_text);
       frontend.reset();
     }
     close(master);

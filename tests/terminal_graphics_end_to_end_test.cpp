@@ -1,13 +1,16 @@
-// The real program in real terminals that show pixels (xterm's sixels, kitty's images) on a
-// virtual X server: a still screen read back from the terminal's window and held against the
-// program's own screenshot of it, pixel for pixel, at 1x and 2x, with black round it.
+// The real program in real terminals that show pixels (xterm's and foot's sixels, kitty's images)
+// on a virtual X server (foot on weston on one): a still screen read back from the terminal's
+// window and held against the program's own screenshot of it, pixel for pixel, at 1x and 2x, with
+// black round it. Left to choose for itself, the program is seen to take what each terminal shows
+// best: what it chose is read from what it wrote, recorded between it and the terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +18,7 @@
 #include "support/pixel_terminal.hpp"
 #include "support/program_runner.hpp"
 #include "support/virtual_display.hpp"
+#include "support/weston_compositor.hpp"
 
 namespace velumo::testing {
 namespace {
@@ -29,20 +33,63 @@ constexpr int FRAME_HEIGHT = 400;
 // The terminals' own background, which must show nowhere near the picture.
 constexpr std::uint32_t TERMINAL_COLOUR = 0x204060;
 
-enum class Terminal { xterm, kitty };
+enum class Terminal {
+  xterm,        // with sixels: -ti vt340 and 256 colour registers
+  plain_xterm,  // as it starts with nothing said: no sixels, its default font (no sextants)
+  kitty,
+  foot,  // on weston
+};
+
+// How the picture was drawn, told by what the program wrote.
+enum class Drawn { sixels, kitty, sextants, blocks, nothing_known };
+
+const char* name_of(Drawn drawn) {
+  switch (drawn) {
+    case Drawn::sixels:
+      return "sixels";
+    case Drawn::kitty:
+      return "kitty images";
+    case Drawn::sextants:
+      return "sextants";
+    case Drawn::blocks:
+      return "blocks";
+    case Drawn::nothing_known:
+      break;
+  }
+  return "nothing known";
+}
 
 struct Case {
   const char* name;
   Terminal terminal;
   int width, height;  // of the terminal's window, in pixels
-  int scale;          // at which the picture must show
+  const char* mode;   // --terminal-mode
+  Drawn drawn;        // as it must be drawn
+  int scale;          // at which the picture must show; 0: it is no picture in pixels
 };
+
+Drawn drawn_in(const std::string& written) {
+  for (std::size_t at = written.find("\x1bP"); at != std::string::npos;
+       at = written.find("\x1bP", at + 1)) {
+    const std::size_t end = written.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && written[end] == 'q') return Drawn::sixels;
+  }
+  if (written.find("\x1b_Ga=T") != std::string::npos) return Drawn::kitty;
+  // U+1FB00 to U+1FB3B, and U+2580 to U+259F, in UTF-8.
+  if (written.find("\xF0\x9F\xAC") != std::string::npos) return Drawn::sextants;
+  for (std::size_t at = written.find("\xE2\x96"); at != std::string::npos;
+       at = written.find("\xE2\x96", at + 1)) {
+    const auto third = static_cast<unsigned char>(at + 2 < written.size() ? written[at + 2] : 0);
+    if (third >= 0x80 && third <= 0x9F) return Drawn::blocks;
+  }
+  return Drawn::nothing_known;
+}
 
 std::uint32_t exactly(std::uint32_t colour) {
   return colour;
 }
 
-std::string quoted(const std::string& word) {
+std::string shell_quoted(const std::string& word) {
   std::string out = "'";
   for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return out + "'";
@@ -50,94 +97,134 @@ std::string quoted(const std::string& word) {
 
 // The command that opens the terminal with the program in it; the shell notes its status.
 std::vector<std::string> terminal_command(const Case& c, const std::string& program) {
-  if (c.terminal == Terminal::xterm) {
-    // xterm's default font: 6 x 13 cells.
-    return {"xterm",
-            "-ti",
-            "vt340",
-            "-xrm",
-            "XTerm*numColorRegisters: 256",
-            "-xrm",
-            "XTerm*maxGraphicSize: 1280x1024",
-            "-bg",
-            "#204060",
-            "-fg",
-            "white",
-            "-geometry",
-            std::to_string(c.width / 6) + "x" + std::to_string(c.height / 13),
-            "-e",
-            "sh",
-            "-c",
-            program};
+  // xterm's default font: 6 x 13 cells.
+  const std::string xterm_size = std::to_string(c.width / 6) + "x" + std::to_string(c.height / 13);
+  switch (c.terminal) {
+    case Terminal::xterm:
+      return {"xterm",
+              "-ti",
+              "vt340",
+              "-xrm",
+              "XTerm*numColorRegisters: 256",
+              "-xrm",
+              "XTerm*maxGraphicSize: 1280x1024",
+              "-bg",
+              "#204060",
+              "-fg",
+              "white",
+              "-geometry",
+              xterm_size,
+              "-e",
+              "sh",
+              "-c",
+              program};
+    case Terminal::plain_xterm:
+      return {"xterm",    "-bg", "#204060", "-fg", "white", "-geometry",
+              xterm_size, "-e",  "sh",      "-c",  program};
+    case Terminal::kitty:
+      return {"kitty",
+              "--config",
+              "NONE",
+              "-o",
+              "initial_window_width=" + std::to_string(c.width),
+              "-o",
+              "initial_window_height=" + std::to_string(c.height),
+              "-o",
+              "remember_window_size=no",
+              "-o",
+              "background=#204060",
+              "-o",
+              "window_padding_width=0",
+              "-o",
+              "font_size=10",
+              "sh",
+              "-c",
+              program};
+    case Terminal::foot:
+      return {"foot",
+              "--config=/dev/null",
+              "-o",
+              "colors.background=204060",
+              "-o",
+              "pad=0x0",
+              "--window-size-pixels=" + std::to_string(c.width) + "x" + std::to_string(c.height),
+              "sh",
+              "-c",
+              program};
   }
-  return {"kitty",
-          "--config",
-          "NONE",
-          "-o",
-          "initial_window_width=" + std::to_string(c.width),
-          "-o",
-          "initial_window_height=" + std::to_string(c.height),
-          "-o",
-          "remember_window_size=no",
-          "-o",
-          "background=#204060",
-          "-o",
-          "window_padding_width=0",
-          "-o",
-          "font_size=10",
-          "sh",
-          "-c",
-          program};
+  return {};
+}
+
+const char* window_class(Terminal terminal) {
+  return terminal == Terminal::kitty ? "^kitty$" : "^xterm$";
 }
 
 class TerminalWindow {
  public:
   explicit TerminalWindow(const Case& c) : case_(c) {}
-  ~TerminalWindow() { display_.stop(); }
+  ~TerminalWindow() {
+    weston_.reset();
+    display_.reset();
+  }
 
-  bool start(const std::vector<std::string>& arguments) {
-    if (display_.name().empty() || !display_.start_window_manager()) return false;
-    std::string program = quoted(VELUMO_BINARY) + " --display=terminal";
-    for (const std::string& argument : arguments) program += " " + quoted(argument);
-    program +=
-        " 2> " + quoted(folder.path("stderr")) + "; echo $? > " + quoted(folder.path("status"));
+  // Starts the terminal with the program in it; with `recorded`, what the program writes is
+  // recorded on its way to the terminal (by `script`, a pseudo-terminal between the two).
+  bool start(const std::vector<std::string>& arguments, bool recorded) {
     RunOptions options;
     options.input_handle = Handle::null_device;
     options.time_limit_seconds = 90;
-    options.environment = {{"DISPLAY", display_.name()},
-                           {"WAYLAND_DISPLAY", std::nullopt},
-                           {"HOME", folder.path("")},
-                           {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                           {"KITTY_CONFIG_DIRECTORY", folder.path("")}};
+    if (case_.terminal == Terminal::foot) {
+      weston_ = std::make_unique<Weston>(Backend::x11);
+      if (!weston_->started() || !weston_->output_found()) return false;
+      options.environment = weston_->program_environment();
+    } else {
+      display_ = std::make_unique<VirtualDisplay>();
+      if (display_->name().empty() || !display_->start_window_manager()) return false;
+      options.environment = {{"DISPLAY", display_->name()},
+                             {"WAYLAND_DISPLAY", std::nullopt},
+                             {"HOME", folder.path("")},
+                             {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                             {"KITTY_CONFIG_DIRECTORY", folder.path("")}};
+    }
+    std::string program = shell_quoted(VELUMO_BINARY) + " --display=terminal";
+    for (const std::string& argument : arguments) program += " " + shell_quoted(argument);
+    program += " 2> " + shell_quoted(folder.path("stderr"));
+    if (recorded) {
+      program =
+          "script -q -c " + shell_quoted(program) + " " + shell_quoted(folder.path("written"));
+    }
+    program += "; echo $? > " + shell_quoted(folder.path("status"));
     const std::vector<std::string> command = terminal_command(case_, program);
     run_ = std::async(std::launch::async,
                       [command, options] { return run_command(command, options); });
-    const std::string name = case_.terminal == Terminal::xterm ? "^xterm$" : "^kitty$";
+    if (weston_) return true;  // its output is what shows
     const auto deadline = Clock::now() + 30s;
     while (window_ == 0 && Clock::now() < deadline) {
-      const std::string found =
-          tool({"xdotool", "search", "--sync", "--onlyvisible", "--class", name});
+      const std::string found = tool({"xdotool", "search", "--sync", "--onlyvisible", "--class",
+                                      window_class(case_.terminal)});
       if (!found.empty()) window_ = std::stoul(found);
     }
     return window_ != 0;
   }
 
-  // The window once it has shown the same lit picture for a second.
+  // The window once it has shown the same picture, mostly black, for a second.
   Picture settled() const {
     Picture last;
     auto same_since = Clock::now();
     const auto deadline = Clock::now() + 40s;
     while (Clock::now() < deadline) {
       std::this_thread::sleep_for(200ms);
-      const Picture now = capture_window(display_.name(), window_);
+      const Picture now = capture();
       if (now.width == 0 || !(now == last)) {
         last = now;
         same_since = Clock::now();
         continue;
       }
-      int lit = 0;
-      for (const std::uint32_t pixel : now.pixels) lit += pixel != 0 && pixel != TERMINAL_COLOUR;
-      if (lit > 1000 && Clock::now() - same_since > 1s) return now;
+      // The frame is mostly black; no terminal here shows black before the program draws.
+      const auto black = std::count(now.pixels.begin(), now.pixels.end(), 0u);
+      if (black > FRAME_WIDTH * FRAME_HEIGHT / 2 && Clock::now() - same_since > 1s) {
+        return now;
+      }
     }
     return last;
   }
@@ -146,8 +233,12 @@ class TerminalWindow {
   int end_with_a_key() {
     const auto deadline = Clock::now() + 30s;
     while (!std::filesystem::exists(folder.path("status")) && Clock::now() < deadline) {
-      tool({"xdotool", "windowactivate", "--sync", std::to_string(window_)});
-      tool({"xdotool", "key", "x"});
+      if (weston_) {
+        weston_->key("x");
+      } else {
+        tool({"xdotool", "windowactivate", "--sync", std::to_string(window_)});
+        tool({"xdotool", "key", "x"});
+      }
       std::this_thread::sleep_for(500ms);
     }
     std::this_thread::sleep_for(200ms);
@@ -160,28 +251,39 @@ class TerminalWindow {
   ScratchFolder folder;
 
  private:
+  Picture capture() const {
+    return weston_ ? weston_->capture() : capture_window(display_->name(), window_);
+  }
+
   std::string tool(const std::vector<std::string>& command) const {
     RunOptions options;
     options.time_limit_seconds = 10;
     options.input_handle = Handle::null_device;
-    options.environment = {{"DISPLAY", display_.name()}};
+    options.environment = {{"DISPLAY", display_->name()}};
     std::string out = run_command(command, options).standard_output;
     const auto end = out.find('\n');
     return end == std::string::npos ? out : out.substr(0, end);
   }
 
   const Case case_;
-  VirtualDisplay display_;
+  std::unique_ptr<VirtualDisplay> display_;
+  std::unique_ptr<Weston> weston_;
   unsigned long window_ = 0;
   std::future<ProgramRun> run_;
 };
 
-// Where `shot` at `scale` shows in `shown` with every pixel in the terminal's form of it.
+// Where `shot` at `scale` shows in `shown` with every pixel in the terminal's form of it, found
+// from its first pixel that is not black.
 std::optional<std::pair<int, int>> find_picture(const Picture& shown, const Picture& shot,
                                                 int scale, std::uint32_t (*form)(std::uint32_t)) {
   const int width = FRAME_WIDTH * scale, height = FRAME_HEIGHT * scale;
+  const auto first = std::find_if(shot.pixels.begin(), shot.pixels.end(), lit);
+  if (first == shot.pixels.end()) return std::nullopt;
+  const int ax = static_cast<int>(first - shot.pixels.begin()) % shot.width * scale;
+  const int ay = static_cast<int>(first - shot.pixels.begin()) / shot.width * scale;
   for (int top = 0; top + height <= shown.height; ++top) {
     for (int left = 0; left + width <= shown.width; ++left) {
+      if (shown.at(left + ax, top + ay) != form(*first)) continue;
       bool same = true;
       for (int y = 0; y < height && same; ++y) {
         for (int x = 0; x < width && same; ++x) {
@@ -195,8 +297,17 @@ std::optional<std::pair<int, int>> find_picture(const Picture& shown, const Pict
 }
 
 bool available(Terminal terminal) {
-  return on_path("Xvfb") && on_path("xdotool") && on_path("openbox") &&
-         on_path(terminal == Terminal::xterm ? "xterm" : "kitty");
+  const bool x = on_path("Xvfb") && on_path("xdotool") && on_path("script");
+  switch (terminal) {
+    case Terminal::xterm:
+    case Terminal::plain_xterm:
+      return x && on_path("openbox") && on_path("xterm");
+    case Terminal::kitty:
+      return x && on_path("openbox") && on_path("kitty");
+    case Terminal::foot:
+      return x && on_path("weston") && on_path("foot");
+  }
+  return false;
 }
 
 // A run-time error's report and prompt: one still frame, until a key.
@@ -205,21 +316,28 @@ const std::vector<std::string> STILL_SCREEN{"--rows=20", "--clock=12:00:00.47"};
 void check_still_screen(const Case& c) {
   SCOPED_TRACE(c.name);
   // Never skipped: tools/install-dependencies installs every one of these.
-  ASSERT_TRUE(available(c.terminal)) << "needs Xvfb, xdotool, openbox, xterm and kitty";
+  ASSERT_TRUE(available(c.terminal))
+      << "needs Xvfb, xdotool, openbox, xterm, kitty, weston, foot and script";
   TerminalWindow window(c);
   const std::string shot_path = window.folder.path("screen.png");
-  std::vector<std::string> arguments{c.terminal == Terminal::xterm ? "--terminal-mode=sixels"
-                                                                   : "--terminal-mode=kitty"};
+  std::vector<std::string> arguments{std::string("--terminal-mode=") + c.mode};
   arguments.insert(arguments.end(), STILL_SCREEN.begin(), STILL_SCREEN.end());
   arguments.insert(arguments.end(), {"--screenshot=" + shot_path, "hello"});
-  ASSERT_TRUE(window.start(arguments)) << "no terminal window came";
+  // What a terminal left to choose was given is recorded; a mode said is taken as said.
+  const bool recorded = std::string(c.mode) == "auto";
+  ASSERT_TRUE(window.start(arguments, recorded)) << "no terminal window came";
   const Picture shown = window.settled();
   EXPECT_EQ(window.end_with_a_key(), 0) << read_file(window.folder.path("stderr"));
+  if (recorded) {
+    EXPECT_STREQ(name_of(drawn_in(read_file(window.folder.path("written")))), name_of(c.drawn));
+  }
+  if (c.scale == 0) return;
   const Picture shot = read_png(shot_path);
   ASSERT_EQ(shot.width, FRAME_WIDTH);
   ASSERT_GT(shown.width, 0);
 
-  // Sixel colours are whole percentages: each of the machine's colours shows as the nearest.
+  // Sixel colours are whole percentages: xterm shows each of the machine's colours as the nearest
+  // whole percentage's, foot rounds them down, which gives these colours back as they were.
   const auto form = c.terminal == Terminal::xterm ? as_sixel_colour : exactly;
   const auto at = find_picture(shown, shot, c.scale, form);
   if (!at) {
@@ -242,20 +360,40 @@ void check_still_screen(const Case& c) {
 
 TEST(TerminalEndToEnd, XtermShowsTheSixelPictureOfAStillScreenPixelForPixel) {
   const Case cases[] = {
-      {"1x in a window of 720 x 442", Terminal::xterm, 720, 442, 1},
-      {"1x, the last band reaching into the bottom row", Terminal::xterm, 648, 416, 1},
+      {"1x in a window of 720 x 442", Terminal::xterm, 720, 442, "sixels", Drawn::sixels, 1},
+      {"1x, the last band reaching into the bottom row", Terminal::xterm, 648, 416, "sixels",
+       Drawn::sixels, 1},
       // 2x fits the window and the graphics limit xterm is given here, but xterm's answer to the
       // question of its largest image is not asked for: the 1000 x 1000 assumed without it
       // leaves 1x, the largest whole scale that fits.
-      {"2x would fit the window, not 1000 x 1000", Terminal::xterm, 1296, 832, 1},
+      {"2x would fit the window, not 1000 x 1000", Terminal::xterm, 1296, 832, "sixels",
+       Drawn::sixels, 1},
   };
   for (const Case& c : cases) check_still_screen(c);
 }
 
 TEST(TerminalEndToEnd, KittyShowsTheImageOfAStillScreenPixelForPixel) {
   const Case cases[] = {
-      {"1x", Terminal::kitty, 760, 500, 1},
-      {"2x", Terminal::kitty, 1400, 900, 2},
+      {"1x", Terminal::kitty, 760, 500, "kitty", Drawn::kitty, 1},
+      {"2x", Terminal::kitty, 1400, 900, "kitty", Drawn::kitty, 2},
+  };
+  for (const Case& c : cases) check_still_screen(c);
+}
+
+TEST(TerminalEndToEnd, FootOnWestonShowsTheSixelPictureOfAStillScreenPixelForPixel) {
+  const Case cases[] = {
+      {"1x", Terminal::foot, 760, 500, "sixels", Drawn::sixels, 1},
+      {"2x, chosen by the program", Terminal::foot, 1400, 900, "auto", Drawn::sixels, 2},
+  };
+  for (const Case& c : cases) check_still_screen(c);
+}
+
+TEST(TerminalEndToEnd, LeftToChooseTheProgramTakesWhatTheTerminalShowsBest) {
+  const Case cases[] = {
+      {"xterm with sixels", Terminal::xterm, 720, 442, "auto", Drawn::sixels, 1},
+      {"kitty", Terminal::kitty, 760, 500, "auto", Drawn::kitty, 1},
+      // xterm's default font has the blocks and no sextants.
+      {"xterm as it starts", Terminal::plain_xterm, 720, 442, "auto", Drawn::blocks, 0},
   };
   for (const Case& c : cases) check_still_screen(c);
 }

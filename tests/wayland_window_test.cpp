@@ -22,135 +22,17 @@
 #include "host/frame/frame.hpp"
 #include "support/program_runner.hpp"
 #include "support/virtual_display.hpp"
+#include "support/weston_compositor.hpp"
 
 namespace velumo::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
-constexpr int WAIT_SECONDS = 20;  // the bound on every wait for weston, a window or a picture
-constexpr int OUTPUT_WIDTH = 1500, OUTPUT_HEIGHT = 1100;
-constexpr std::uint32_t BACKGROUND = 0x203040;
-
-// No panel (its clock would change the picture) and a plain background to tell windows from.
-constexpr char WESTON_CONFIG[] =
-    "[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff203040\n";
-
-enum class Backend { x11, headless };
-
-// weston with a runtime folder and a socket name of its own; ended with the test.
-class Weston {
- public:
-  explicit Weston(Backend backend) {
-    if (backend == Backend::x11 && x_.name().empty()) return;
-    static std::atomic<int> count{0};
-    socket_ = "velumo-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-    std::ofstream(runtime_.path("weston.ini")) << WESTON_CONFIG;
-    const std::string config = "--config=" + runtime_.path("weston.ini");
-    const std::string socket = "--socket=" + socket_;
-    const std::string width = "--width=" + std::to_string(OUTPUT_WIDTH);
-    const std::string height = "--height=" + std::to_string(OUTPUT_HEIGHT);
-    const std::string log = "--log=" + runtime_.path("weston.log");
-    const char* backend_module =
-        backend == Backend::x11 ? "--backend=x11-backend.so" : "--backend=headless-backend.so";
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null_fd = open("/dev/null", O_RDWR);
-      dup2(null_fd, STDIN_FILENO);
-      dup2(null_fd, STDOUT_FILENO);
-      dup2(null_fd, STDERR_FILENO);
-      setenv("XDG_RUNTIME_DIR", runtime_.path("").c_str(), 1);
-      unsetenv("WAYLAND_DISPLAY");
-      unsetenv("WAYLAND_SOCKET");
-      if (backend == Backend::x11) {
-        setenv("DISPLAY", x_.name().c_str(), 1);
-      } else {
-        unsetenv("DISPLAY");
-      }
-      // Drawn by pixman, weston puts a window's pixels on its output as they are.
-      execlp("weston", "weston", backend_module, socket.c_str(), config.c_str(), width.c_str(),
-             height.c_str(), log.c_str(), "--use-pixman", "--idle-time=0",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
-    while (Clock::now() < deadline && !std::filesystem::exists(runtime_.path(socket_ + ".lock"))) {
-      std::this_thread::sleep_for(50ms);
-    }
-    // The lock is taken just before the socket listens, and the shell starts after it.
-    while (Clock::now() < deadline && !std::filesystem::exists(runtime_.path(socket_))) {
-      std::this_thread::sleep_for(50ms);
-    }
-    std::this_thread::sleep_for(500ms);
-    if (backend == Backend::x11) {
-      const std::string found =
-          tool({"xdotool", "search", "--sync", "--class", "^Weston Compositor$"});
-      output_window_ = found.substr(0, found.find('\n'));
-      // weston draws its pointer over what it shows: it goes to the output's corner, where no
-      // window's picture can be (a title bar is above it).
-      tool({"xdotool", "mousemove", "20", "20", "sleep", "0.2", "mousemove", "0", "0"});
-    }
-  }
-
-  ~Weston() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      for (int i = 0; i < 100 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(50'000);
-      if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-      }
-    }
-  }
-
-  bool started() const { return pid_ > 0 && std::filesystem::exists(runtime_.path(socket_)); }
-  bool output_found() const { return !output_window_.empty(); }
-
-  // What a program on this compositor is given: the compositor and nothing of X.
-  Environment program_environment() const {
-    return {{"DISPLAY", std::nullopt},
-            {"WAYLAND_DISPLAY", socket_},
-            {"XDG_RUNTIME_DIR", runtime_.path("")},
-            {"SDL_VIDEODRIVER", std::nullopt},
-            {"HOME", runtime_.path("home")}};
-  }
-
-#if VELUMO_TEST_X11
-  Picture capture() const {
-    return capture_window(x_.name(), std::stoul(output_window_));
-  }
-#endif
-
-  // A key as the user types it into weston's window, which gives it to the focused window.
-  void key(const std::string& name) {
-    tool({"xdotool", "windowfocus", "--sync", output_window_});
-    tool({"xdotool", "key", name});
-  }
-
-  // A click at a point of weston's output (its window stands at the screen's corner). The pointer
-  // comes from elsewhere first: weston takes a pointer's place from its motion.
-  void click(int x, int y) {
-    tool({"xdotool", "mousemove", std::to_string(x + 50), std::to_string(y + 50), "sleep", "0.2",
-          "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "click", "1"});
-  }
-
- private:
-  std::string tool(const std::vector<std::string>& command) {
-    RunOptions options;
-    options.input_handle = Handle::null_device;
-    options.time_limit_seconds = WAIT_SECONDS;
-    options.environment = {{"DISPLAY", x_.name()}};
-    return run_command(command, options).standard_output;
-  }
-
-  VirtualDisplay x_;
-  ScratchFolder runtime_;
-  std::string socket_;
-  pid_t pid_ = -1;
-  std::string output_window_;
-};
+constexpr int WAIT_SECONDS = WESTON_WAIT_SECONDS;
+constexpr int OUTPUT_WIDTH = WESTON_OUTPUT_WIDTH, OUTPUT_HEIGHT = WESTON_OUTPUT_HEIGHT;
+constexpr std::uint32_t BACKGROUND = WESTON_BACKGROUND;
 
 std::future<ProgramRun> start_program(const Weston& weston, std::vector<std::string> arguments,
                                       Handle output = Handle::pipe) {

@@ -105,28 +105,27 @@ PixelSpan SextantReduction::frame_rows(int row) const {
 }
 
 SextantCell SextantReduction::reduce_cell(const Frame& frame, int column, int row) const {
-  // The same sums as reduce() makes, in the same order of additions for each sub-cell.
+  // The same sums as reduce() makes (of whole numbers, so in any order), taken a frame row at a
+  // time as the frame lies in memory: a sub-cell's pixels a column at a time would each be a
+  // frame row apart.
   std::array<Sum, MOST_SUB_CELLS> sums{};
   std::array<const Sum*, MOST_SUB_CELLS> light{};
   std::array<std::uint32_t, MOST_SUB_CELLS> pixels{};
   for (int k = 0; k < sub_cells_; ++k) {
     const PixelSpan& columns = columns_of_[static_cast<std::size_t>(column * SUB_COLUMNS + k % 2)];
     const PixelSpan& rows = rows_of_[static_cast<std::size_t>(row * sub_rows_ + k / 2)];
-    Sum& sum = sums[static_cast<std::size_t>(k)];
-    for (int x = columns.begin; x < columns.end; ++x) {
-      std::uint32_t red = 0, green = 0, blue = 0;
-      for (int y = rows.begin; y < rows.end; ++y) {
-        const std::uint32_t pixel = frame.pixels[static_cast<std::size_t>(y * FRAME_WIDTH + x)];
-        const std::uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+    std::uint32_t red = 0, green = 0, blue = 0;
+    for (int y = rows.begin; y < rows.end; ++y) {
+      const std::uint32_t* line = &frame.pixels[static_cast<std::size_t>(y * FRAME_WIDTH)];
+      for (int x = columns.begin; x < columns.end; ++x) {
+        const std::uint32_t r = line[x] >> 16 & 0xFF, g = line[x] >> 8 & 0xFF, b = line[x] & 0xFF;
         red += r * r;
         green += g * g;
         blue += b * b;
       }
-      sum.red += red;
-      sum.green += green;
-      sum.blue += blue;
     }
-    light[static_cast<std::size_t>(k)] = &sum;
+    sums[static_cast<std::size_t>(k)] = {red, green, blue};
+    light[static_cast<std::size_t>(k)] = &sums[static_cast<std::size_t>(k)];
     pixels[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(columns.size() * rows.size());
   }
   return choose(light.data(), pixels.data());
