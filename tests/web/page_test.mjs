@@ -55,6 +55,10 @@ const SAME_AS_NATIVE = {
     options: { duration: '25', clock: '12:00:00.50' },
     message: 'The quick brown fox jumps over the lazy dog. '.repeat(3).slice(0, 125),
   },
+  // A message of 100 kB (an address of 300 kB), cut to what the machine holds as on the command line.
+  aMessageOf100kB: {
+    options: { duration: '5', clock: '12:00:00.50' }, message: 'あ'.repeat(34000),
+  },
   // WebGL2 on the browser's own software GL, through the scatter, the message and the blink.
   preset3WithWebgl2: {
     options: { duration: '20', clock: '12:00:00.50' }, message: '@3 hello', drawing: 'webgl2',
@@ -296,8 +300,9 @@ async function screenshotButton(context, spec, native) {
 }
 
 const ODD_KEYS = [['Shift', 'ShiftLeft'], ['Control', 'ControlLeft'], ['Alt', 'AltLeft'],
-  ['Dead', 'BracketRight'], ['Process', 'KeyA'], ['Unidentified', ''], ['F13', 'F13'],
-  ['😀', ''], ['AudioVolumeUp', 'AudioVolumeUp']];
+  ['Meta', 'MetaLeft'], ['AltGraph', 'AltRight'], ['CapsLock', 'CapsLock'],
+  ['Dead', 'BracketRight'], ['é', 'KeyE'], ['Process', 'KeyA'], ['Unidentified', ''],
+  ['F13', 'F13'], ['😀', ''], ['AudioVolumeUp', 'AudioVolumeUp']];
 
 // Keys through the DevTools Protocol: x starts a fresh cycle (the screen is cleared and the
 // scatter starts again), q ends the run and the page shows it ended.
@@ -388,6 +393,7 @@ async function usageErrorsShowTheirLine(context) {
   for (const [query, line] of [
     ['message=%E3%8', 'velumo: the page address has a % that is not followed by two hex digits'],
     ['screenshot=a.png', 'velumo: --screenshot has no use in the page'],
+    ['drawing=gl', 'velumo: drawing: "gl" is not 2d or webgl2'],
   ]) {
     await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000);
     const shown = await pageState(page);
