@@ -14,7 +14,8 @@ const TYPES = {
 const LONGEST_REQUEST_HEAD = 4 * 1024 * 1024;
 
 export function serve(folder, port = 0) {
-  const server = createServer({ maxHeaderSize: LONGEST_REQUEST_HEAD }, async (request, response) => {
+  const options = { maxHeaderSize: LONGEST_REQUEST_HEAD };
+  const server = createServer(options, async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(folder, path.endsWith('/') ? path + 'index.html' : path);
     try {
