@@ -222,6 +222,21 @@ function check(condition, what) {
   if (!condition) failures.push(what);
 }
 
+// What the browser shows of the canvas at scale 1, composited, equals --screenshot.
+async function checkShown(context, page, native, when) {
+  const [x, y] = await page.evaluate(
+    '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
+    'return [Math.round(r.x), Math.round(r.y)]; })()');
+  const { data } = await page.send('Page.captureScreenshot', {
+    format: 'png', clip: { x, y, width: WIDTH, height: HEIGHT, scale: 1 },
+  });
+  const shotFile = join(context.folder, 'shown.png');
+  writeFileSync(shotFile, Buffer.from(data, 'base64'));
+  const shown = compareFrames(native.frame.pixels, decodePng(shotFile).pixels);
+  check(shown.differing === 0, `${when}what the browser shows equals --screenshot ` +
+                               `(${shown.differing} pixels differ, first at ${shown.first})`);
+}
+
 async function sameAsNative(context, name) {
   const spec = SAME_AS_NATIVE[name];
   const native = runNative(context.velumo, spec, context.folder);
@@ -247,19 +262,7 @@ async function sameAsNative(context, name) {
   check(dump === native.dump, 'the page\'s state dump equals --dump-state');
   if (dump !== native.dump) writeFileSync(join(context.folder, 'page-dump.txt'), dump);
   // First what is shown: reading the canvas back draws it again.
-  if (spec.shown) {
-    const [x, y] = await page.evaluate(
-      '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
-      'return [Math.round(r.x), Math.round(r.y)]; })()');
-    const { data } = await page.send('Page.captureScreenshot', {
-      format: 'png', clip: { x, y, width: WIDTH, height: HEIGHT, scale: 1 },
-    });
-    const shotFile = join(context.folder, 'shown.png');
-    writeFileSync(shotFile, Buffer.from(data, 'base64'));
-    const shown = compareFrames(native.frame.pixels, decodePng(shotFile).pixels);
-    check(shown.differing === 0, `what the browser shows equals --screenshot ` +
-                                 `(${shown.differing} pixels differ, first at ${shown.first})`);
-  }
+  if (spec.shown) await checkShown(context, page, native, '');
   const { differing, first } = compareFrames(native.frame.pixels, await canvasPixels(page));
   check(differing === 0, `the canvas equals --screenshot (${differing} pixels differ, first at ${first})`);
   await page.close();
@@ -296,6 +299,34 @@ async function screenshotButton(context, spec, native) {
   const { differing, first } = compareFrames(native.frame.pixels, saved.pixels);
   check(differing === 0, `with ${spec.drawing}, the file equals --screenshot ` +
                          `(${differing} pixels differ, first at ${first})`);
+  await page.close();
+}
+
+// A WebGL2 page whose context the browser loses (as when the GPU is reset) draws again when it is
+// restored: lost in the middle of the run, and again after its end.
+async function webgl2LosesItsContext(context) {
+  const spec = { ...SAME_AS_NATIVE.preset3WithWebgl2 };
+  const native = runNative(context.velumo, spec, context.folder);
+  const page = await context.browser.newPage();
+  await page.loadWithVirtualTime(`${context.base}/?${queryOf(spec)}`, 8000);
+  check(await page.evaluate('velumoPage.drawing') === 'webgl2', 'the page draws with WebGL2');
+  // A lost context has no extensions, so the one that loses and restores it is kept.
+  await page.evaluate('window.loser = document.getElementById("screen").getContext("webgl2")' +
+                      '.getExtension("WEBGL_lose_context")');
+  const lose = 'window.loser';
+  await page.evaluate(`${lose}.loseContext()`);
+  await page.passVirtualTime(500);
+  await page.evaluate(`${lose}.restoreContext()`);
+  await page.passVirtualTime(14000);
+  check((await pageState(page)).state === 'ended', 'the run has ended');
+  await checkShown(context, page, native, 'lost in the run, ');
+  await page.evaluate(`${lose}.loseContext()`);
+  await page.passVirtualTime(100);
+  await page.evaluate(`${lose}.restoreContext()`);
+  await page.passVirtualTime(100);
+  await checkShown(context, page, native, 'lost after the end, ');
+  const { differing, first } = compareFrames(native.frame.pixels, await canvasPixels(page));
+  check(differing === 0, `the canvas equals --screenshot (${differing} pixels differ, first at ${first})`);
   await page.close();
 }
 
@@ -458,6 +489,7 @@ const TESTS = {
   KeysRestartAndEnd: keysRestartAndEnd,
   TouchTapsAndLongPresses: touchTapsAndLongPresses,
   TheScreenshotButtonSavesTheFrame: theScreenshotButtonSavesTheFrame,
+  Webgl2LosesItsContext: webgl2LosesItsContext,
   UsageErrorsShowTheirLine: usageErrorsShowTheirLine,
   BellRingsOncePerRun: bellRingsOncePerRun,
   AHiddenPageStandsStill: aHiddenPageStandsStill,
