@@ -171,6 +171,7 @@
   }
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   document.getElementById('screenshot').addEventListener('click', () => {
+    if (drawing === null) return; // nothing drawn yet: a usage error, or still loading
     drawing.picture().toBlob((blob) => {
       const link = document.createElement('a');
       const stamp = new Date().toISOString().replace(/[:.]/g, '-');
