@@ -1,6 +1,7 @@
 // The web page's figures in headless Chromium (software compositing), each the median of several
 // runs in real time: sizes, the cold first frame, a timeline hour at speed max, and the CPU a
-// paced run at scale 2 takes, of the tab's main thread and of all the browser's processes.
+// paced run at scale 2 takes, of the tab's main thread and of all the browser's processes, for
+// each way of drawing (WebGL2, here on the browser's software GL, and 2D).
 //
 //   node bench/web_figures.mjs build-web/web [RUNS]    (tools/web-figures builds the page first)
 import { readFileSync, readdirSync, statSync } from 'node:fs';
@@ -13,6 +14,9 @@ import { serve } from '../tests/web/serve.mjs';
 const folder = process.argv[2] || 'build-web/web';
 const runs = Number(process.argv[3] || 5);
 const PACED_SECONDS = 20;
+// The paced run: the same frames each time (the clock given), so that the drawings compare.
+const PACED_QUERY = 'scale=2&clock=12:00:00.50&message=@3+velumo';
+const DRAWINGS = [['2d', ''], ['webgl2', '&drawing=webgl2']];
 const CLOCK_TICKS = 100; // USER_HZ: /proc's CPU times are in these
 
 const median = (values) => {
@@ -72,9 +76,10 @@ async function withPage(base, body) {
 
 async function main() {
   console.log('Files:');
-  for (const name of ['velumo.wasm', 'velumo.js', 'velumo-page.js', 'index.html']) {
+  for (const name of ['velumo.wasm', 'velumo.js', 'velumo-page.js', 'velumo-drawing.js',
+                      'index.html']) {
     const bytes = readFileSync(join(folder, name));
-    console.log(`  ${name.padEnd(15)} ${(statSync(join(folder, name)).size / 1000).toFixed(1)} kB, ` +
+    console.log(`  ${name.padEnd(18)} ${(statSync(join(folder, name)).size / 1000).toFixed(1)} kB, ` +
                 `gzip -9 ${(gzipSync(bytes, { level: 9 }).length / 1000).toFixed(1)} kB`);
   }
   const server = await serve(folder);
@@ -82,8 +87,9 @@ async function main() {
 
   const firstFrames = [];
   const hours = [];
-  const mainThread = [];
-  const allProcesses = [];
+  const mainThread = Object.fromEntries(DRAWINGS.map(([kind]) => [kind, []]));
+  const allProcesses = Object.fromEntries(DRAWINGS.map(([kind]) => [kind, []]));
+  let renderer = '';
   for (let run = 0; run < runs; ++run) {
     // A fresh browser with an empty cache each time: a cold load.
     firstFrames.push(await withPage(base, async (page) => {
@@ -96,27 +102,36 @@ async function main() {
       const ended = await until(page, 'velumoPage.endedMs', 600000);
       return (ended - first) / 1000;
     }));
-    await withPage(base, async (page, browser) => {
-      await page.send('Performance.enable');
-      await page.load(`${base}/?scale=2&message=@3+velumo`);
-      await sleep(3000); // past the start
-      const metric = async (name) =>
-        (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
-      const taskBefore = await metric('TaskDuration');
-      const cpuBefore = treeCpuSeconds(browser.child.pid);
-      const start = Date.now();
-      await sleep(PACED_SECONDS * 1000);
-      const elapsed = (Date.now() - start) / 1000;
-      mainThread.push((100 * (await metric('TaskDuration') - taskBefore)) / elapsed);
-      allProcesses.push((100 * (treeCpuSeconds(browser.child.pid) - cpuBefore)) / elapsed);
-    });
+    for (const [kind, query] of DRAWINGS) {
+      await withPage(base, async (page, browser) => {
+        await page.send('Performance.enable');
+        await page.load(`${base}/?${PACED_QUERY}${query}`);
+        await sleep(3000); // past the start
+        const drawn = await page.evaluate('velumoPage.drawing');
+        if (drawn !== kind) throw new Error(`the page draws with ${drawn}, not ${kind}`);
+        if (kind === 'webgl2') renderer = await page.evaluate('velumoPage.renderer');
+        const metric = async (name) =>
+          (await page.send('Performance.getMetrics')).metrics.find((m) => m.name === name).value;
+        const taskBefore = await metric('TaskDuration');
+        const cpuBefore = treeCpuSeconds(browser.child.pid);
+        const start = Date.now();
+        await sleep(PACED_SECONDS * 1000);
+        const elapsed = (Date.now() - start) / 1000;
+        mainThread[kind].push((100 * (await metric('TaskDuration') - taskBefore)) / elapsed);
+        allProcesses[kind].push((100 * (treeCpuSeconds(browser.child.pid) - cpuBefore)) / elapsed);
+      });
+    }
   }
   server.close();
   console.log(`Medians of ${runs} runs:`);
   console.log(`  cold first frame:               ${median(firstFrames).toFixed(0)} ms after navigation`);
   console.log(`  one timeline hour at max:       ${median(hours).toFixed(1)} s`);
-  console.log(`  paced at scale 2, main thread:  ${median(mainThread).toFixed(1)} % of one core`);
-  console.log(`  paced at scale 2, all processes: ${median(allProcesses).toFixed(1)} % of one core`);
+  console.log(`  paced at scale 2 (${PACED_QUERY}), % of one core:`);
+  for (const [kind] of DRAWINGS) {
+    console.log(`    ${kind.padEnd(7)} main thread ${median(mainThread[kind]).toFixed(1)}, ` +
+                `all processes ${median(allProcesses[kind]).toFixed(1)}`);
+  }
+  console.log(`  (WebGL2 on ${renderer})`);
 }
 
 await main();

@@ -5,7 +5,8 @@
 #   export NODE_PATH=/usr/share/nodejs   # Debian's emcc runs its optimiser under node, with acorn
 #   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
 #
-# The page is build-web/web/: index.html, velumo-page.js, velumo.js and velumo.wasm.
+# The page is build-web/web/: index.html, velumo-drawing.js, velumo-page.js, velumo.js and
+# velumo.wasm.
 
 # The program ends by an exception (ProgramEnd), so every object and the link need them; they are
 # the JavaScript kind, as ASYNCIFY (which lets the straight-line program yield to the browser
@@ -115,6 +116,6 @@ set_property(TARGET velumo APPEND PROPERTY LINK_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/web/web_page_library.js)
 
 # The page itself, beside the program.
-foreach(page_file index.html velumo-page.js)
+foreach(page_file index.html velumo-drawing.js velumo-page.js)
   configure_file(${PROJECT_SOURCE_DIR}/web/${page_file} ${VELUMO_WEB_DIR}/${page_file} COPYONLY)
 endforeach()

@@ -1,6 +1,7 @@
 // The page around the program (velumo.js, velumo.wasm): the canvas and its size, keys and touch,
 // the bell, full screen, the screenshot, and the form that restarts the run with new options.
-// The program calls in through Module.page (src/web/web_page_library.js).
+// The program calls in through Module.page (src/web/web_page_library.js); the drawing itself is
+// web/velumo-drawing.js.
 'use strict';
 
 (function () {
@@ -13,16 +14,16 @@
   const LONG_PRESS_MS = 600;
 
   const stage = document.getElementById('stage');
-  const canvas = document.getElementById('screen');
-  // Desynchronized: the canvas goes to the screen without waiting for the page's own frames,
-  // which in Chromium takes about a third of the main thread's drawing time away.
-  const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
+  let canvas = document.getElementById('screen');
+  let drawing = null; // velumoDrawing's WebGL2 or 2D, once the program has asked for it
   const status = document.getElementById('status');
   const muteButton = document.getElementById('mute');
 
   // What the page's tests read (tests/web): the run's state, its dump and the bell's count.
   const debug = {
     state: 'starting', // then running, ended or usage-error
+    drawing: '', // webgl2 or 2d
+    renderer: '', // WebGL's renderer
     usageLine: '',
     dump: '',
     errorNumber: 0,
@@ -32,7 +33,7 @@
     endedMs: null,
     // The canvas's pixels as R, G, B, A bytes in base64.
     canvasRGBA() {
-      const bytes = context.getImageData(0, 0, WIDTH, HEIGHT).data;
+      const bytes = drawing.rgba();
       let text = '';
       for (let i = 0; i < bytes.length; i += 0x8000) {
         text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -79,29 +80,19 @@
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
 
-  // ---- Drawing: the composed RGBA frame, only its changed rectangles.
-  let picture = null;
-  function draw(heapU8, rgba, heap32, rectsAt, count) {
-    if (picture === null || picture.data.buffer !== heapU8.buffer || picture.at !== rgba) {
-      // The program's memory grew (a new buffer) or this is the first frame.
-      picture = new ImageData(new Uint8ClampedArray(heapU8.buffer, rgba, WIDTH * HEIGHT * 4),
-                              WIDTH, HEIGHT);
-      picture.at = rgba;
-    }
-    // One copy of the rectangles' bounds costs less than a copy of each: a message frame has
-    // dozens of small ones.
-    let left = WIDTH;
-    let top = HEIGHT;
-    let right = 0;
-    let bottom = 0;
-    for (let i = 0; i < count; ++i) {
-      const at = rectsAt + i * 4;
-      left = Math.min(left, heap32[at]);
-      top = Math.min(top, heap32[at + 1]);
-      right = Math.max(right, heap32[at] + heap32[at + 2]);
-      bottom = Math.max(bottom, heap32[at + 1] + heap32[at + 3]);
-    }
-    if (count > 0) context.putImageData(picture, 0, 0, left, top, right - left, bottom - top);
+  // ---- Drawing: the composed frame, only its changed rectangles.
+  function startDrawing(webgl2) {
+    drawing = velumoDrawing.start(canvas, webgl2, (fresh) => {
+      canvas = fresh;
+      listenToTouch(canvas);
+      fit();
+    });
+    debug.drawing = drawing.kind;
+    debug.renderer = drawing.renderer;
+    return drawing.takesFrameWords;
+  }
+  function draw(heapU8, pixels, heap32, rectsAt, count) {
+    drawing.draw(heapU8, pixels, heap32, rectsAt, count);
     if (debug.firstFrameMs === null) debug.firstFrameMs = performance.now();
     debug.framesDrawn++;
   }
@@ -180,7 +171,8 @@
   }
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   document.getElementById('screenshot').addEventListener('click', () => {
-    canvas.toBlob((blob) => {
+    if (drawing === null) return; // nothing drawn yet: a usage error, or still loading
+    drawing.picture().toBlob((blob) => {
       const link = document.createElement('a');
       const stamp = new Date().toISOString().replace(/[:.]/g, '-');
       link.href = URL.createObjectURL(blob);
@@ -230,26 +222,29 @@
 
   // ---- Touch: a tap is a key (a fresh cycle), a long press ends the run.
   let pressTimer = null;
-  canvas.addEventListener('touchstart', (event) => {
-    event.preventDefault();
-    firstGesture();
-    clearTimeout(pressTimer);
-    pressTimer = setTimeout(() => {
+  function listenToTouch(element) {
+    element.addEventListener('touchstart', (event) => {
+      event.preventDefault();
+      firstGesture();
+      clearTimeout(pressTimer);
+      pressTimer = setTimeout(() => {
+        pressTimer = null;
+        sendKey('q', 'KeyQ', 0);
+      }, LONG_PRESS_MS);
+    }, { passive: false });
+    element.addEventListener('touchend', (event) => {
+      event.preventDefault();
+      if (pressTimer === null) return; // the long press has ended the run already
+      clearTimeout(pressTimer);
       pressTimer = null;
-      sendKey('q', 'KeyQ', 0);
-    }, LONG_PRESS_MS);
-  }, { passive: false });
-  canvas.addEventListener('touchend', (event) => {
-    event.preventDefault();
-    if (pressTimer === null) return; // the long press has ended the run already
-    clearTimeout(pressTimer);
-    pressTimer = null;
-    sendKey(' ', 'Space', 0);
-  }, { passive: false });
-  canvas.addEventListener('touchcancel', () => {
-    clearTimeout(pressTimer);
-    pressTimer = null;
-  });
+      sendKey(' ', 'Space', 0);
+    }, { passive: false });
+    element.addEventListener('touchcancel', () => {
+      clearTimeout(pressTimer);
+      pressTimer = null;
+    });
+  }
+  listenToTouch(canvas);
 
   // ---- The form: a message and a preset, and the run starts again with them.
   const query = new URLSearchParams(location.search);
@@ -274,6 +269,7 @@
 
   // ---- The program's calls.
   const page = {
+    startDrawing,
     draw,
     bell,
     hiddenSinceAsked,

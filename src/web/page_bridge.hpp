@@ -5,8 +5,12 @@
 #include <cstdint>
 
 extern "C" {
-// Draws `count` rectangles (x, y, width, height each) of the 640x400 RGBA picture at `rgba`.
-void velumo_page_draw(const std::uint8_t* rgba, const std::int32_t* rects, int count);
+// Makes the page's canvas ready to draw on: 2D, or WebGL2 if `webgl2` and the browser has it.
+// 1 when the page takes the frame's own 0x00RRGGBB words (WebGL2), 0 when R, G, B, A bytes.
+int velumo_page_start_drawing(int webgl2);
+// Draws `count` rectangles (x, y, width, height each) of the 640x400 picture at `pixels`, which
+// holds the whole frame in the form velumo_page_start_drawing asked for.
+void velumo_page_draw(const void* pixels, const std::int32_t* rects, int count);
 // The bell: a short beep, unless one still sounds.
 void velumo_page_bell();
 // Whether the page was hidden at any time since the last time this was asked.

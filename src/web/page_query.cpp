@@ -44,7 +44,8 @@ std::optional<std::string> form_decoded(std::string_view text) {
 }  // namespace
 
 std::optional<std::vector<std::string>> page_query_arguments(std::string_view query,
-                                                             std::optional<std::string>& input) {
+                                                             std::optional<std::string>& input,
+                                                             std::optional<std::string>& drawing) {
   if (query.starts_with('?')) query.remove_prefix(1);
   std::vector<std::string> arguments;
   std::optional<std::string> message;
@@ -63,6 +64,8 @@ std::optional<std::vector<std::string>> page_query_arguments(std::string_view qu
       message = value.value_or("");
     } else if (*key == "input") {
       input = value.value_or("");
+    } else if (*key == "drawing") {
+      drawing = value.value_or("");
     } else {
       arguments.push_back("--" + *key + (value ? "=" + *value : ""));
     }
@@ -76,10 +79,16 @@ std::optional<std::vector<std::string>> page_query_arguments(std::string_view qu
 
 Fallible<PageRun> parse_page_query(std::string_view query) {
   PageRun run;
-  const std::optional<std::vector<std::string>> arguments = page_query_arguments(query, run.input);
+  std::optional<std::string> drawing;
+  const std::optional<std::vector<std::string>> arguments =
+      page_query_arguments(query, run.input, drawing);
   if (!arguments) {
     return Failure{"the page address has a % that is not followed by two hex digits"};
   }
+  if (drawing && *drawing != "2d" && *drawing != "webgl2") {
+    return Failure{"drawing: \"" + *drawing + "\" is not 2d or webgl2"};
+  }
+  run.webgl2 = drawing == "webgl2";
   CommandLine command_line = parse_command_line(*arguments);
   if (!command_line) return command_line.failure();
   run.options = std::move(*command_line);

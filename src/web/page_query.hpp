@@ -1,10 +1,11 @@
 // The page's address as a command line: ?message=@3+hello&clock=12:00:00.50&rows=20&input=%20q
 //
-// Every key=value but two is the option --key=value (a key alone is --key), parsed by the command
+// Every key=value but three is the option --key=value (a key alone is --key), parsed by the command
 // line's own parser so that the page says what the command line would. `message` is the message
 // (the arguments after --) and `input` is what standard input would hold: its bytes are read as
 // keys, as in a run with standard input redirected. Both are written as in a form: + is a blank and
-// %XX any byte.
+// %XX any byte. `drawing` is the page's own: 2d (the default) or webgl2, which is 2d where the
+// browser has no WebGL2.
 #pragma once
 
 #include <optional>
@@ -20,6 +21,7 @@ namespace velumo {
 struct PageRun {
   Options options;
   std::optional<std::string> input;  // standard input's bytes; none: keys come from the page
+  bool webgl2 = false;               // drawing=webgl2
 };
 
 // The run a query asks for (with or without its leading ?), or the one line that says what is
@@ -27,8 +29,14 @@ struct PageRun {
 Fallible<PageRun> parse_page_query(std::string_view query);
 
 // The command line a query stands for: the options, then -- and the message; nothing when its
-// %-escapes are broken. Exposed for the tests.
+// %-escapes are broken. `input` and `drawing` get the values of their keys. Exposed for the tests.
 std::optional<std::vector<std::string>> page_query_arguments(std::string_view query,
-                                                             std::optional<std::string>& input);
+                                                             std::optional<std::string>& input,
+                                                             std::optional<std::string>& drawing);
+inline std::optional<std::vector<std::string>> page_query_arguments(
+    std::string_view query, std::optional<std::string>& input) {
+  std::optional<std::string> drawing;
+  return page_query_arguments(query, input, drawing);
+}
 
 }  // namespace velumo

@@ -34,8 +34,10 @@ void to_rgba(const Frame& frame, const std::vector<PixelRect>& rects, std::uint8
 
 }  // namespace
 
-WebFrontend::WebFrontend(const Font& font)
-    : composer_(font), rgba_(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT) * 4) {
+WebFrontend::WebFrontend(const Font& font, PagePixels pixels) : composer_(font), pixels_(pixels) {
+  if (pixels_ == PagePixels::rgba_bytes) {
+    rgba_.resize(static_cast<std::size_t>(FRAME_WIDTH * FRAME_HEIGHT) * 4);
+  }
   active_frontend = this;
 }
 
@@ -56,11 +58,15 @@ void WebFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
   composer_.compose(screen, timeline_ns);
   const std::vector<PixelRect>& rects = composer_.changed_rects();
   if (!rects.empty()) {
-    to_rgba(composer_.frame(), rects, rgba_.data());
+    const void* pixels = composer_.frame().pixels.data();
+    if (pixels_ == PagePixels::rgba_bytes) {
+      to_rgba(composer_.frame(), rects, rgba_.data());
+      pixels = rgba_.data();
+    }
     rects_.clear();
     for (const PixelRect& rect : rects)
       rects_.insert(rects_.end(), {rect.x, rect.y, rect.width, rect.height});
-    velumo_page_draw(rgba_.data(), rects_.data(), static_cast<int>(rects.size()));
+    velumo_page_draw(pixels, rects_.data(), static_cast<int>(rects.size()));
     ++frames_shown_;
   }
   // A run that never waits (speed max, or one behind its time) still lets the browser draw this

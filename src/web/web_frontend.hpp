@@ -6,15 +6,21 @@
 #include <vector>
 
 #include "host/frame/frame_composer.hpp"
-#include "host/interactive_frontend.hpp"
 #include "host/glyphs/font.hpp"
+#include "host/interactive_frontend.hpp"
 #include "web/web_keys.hpp"
 
 namespace velumo {
 
+// The form of the frame the page draws from (velumo_page_start_drawing).
+enum class PagePixels {
+  frame_words,  // the composed frame itself, 0x00RRGGBB
+  rgba_bytes,   // a copy as R, G, B, A bytes, converted where the frame changed
+};
+
 class WebFrontend : public InteractiveFrontend {
  public:
-  explicit WebFrontend(const Font& font);
+  WebFrontend(const Font& font, PagePixels pixels);
   ~WebFrontend() override;
   WebFrontend(const WebFrontend&) = delete;
   WebFrontend& operator=(const WebFrontend&) = delete;
@@ -36,7 +42,8 @@ class WebFrontend : public InteractiveFrontend {
 
  private:
   FrameComposer composer_;
-  std::vector<std::uint8_t> rgba_;
+  PagePixels pixels_;
+  std::vector<std::uint8_t> rgba_;  // for rgba_bytes only
   std::vector<std::int32_t> rects_;
   std::uint64_t frames_shown_ = 0;
   bool slept_since_present_ = false;

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
                      options.aspect == Aspect::four_to_three ? 1 : 0, options.fullscreen ? 1 : 0);
 
   const Font& font = Font::builtin();
-  WebFrontend frontend(font);
+  const bool frame_words = velumo_page_start_drawing(run.webgl2 ? 1 : 0) != 0;
+  WebFrontend frontend(font, frame_words ? PagePixels::frame_words : PagePixels::rgba_bytes);
   TimelineSettings timeline;
   // The page shows every frame, so it runs at the original's tempo unless told otherwise.
   timeline.speed = 1.0;

@@ -1,8 +1,11 @@
 // The program's calls to the page (src/web/page_bridge.hpp): each is handed to the page's script
 // (web/velumo-page.js), which puts itself on Module.page before the program starts.
 mergeInto(LibraryManager.library, {
-  velumo_page_draw: function (rgba, rects, count) {
-    Module.page.draw(HEAPU8, rgba, HEAP32, rects >> 2, count);
+  velumo_page_start_drawing: function (webgl2) {
+    return Module.page.startDrawing(webgl2 !== 0) ? 1 : 0;
+  },
+  velumo_page_draw: function (pixels, rects, count) {
+    Module.page.draw(HEAPU8, pixels, HEAP32, rects >> 2, count);
   },
   velumo_page_bell: function () {
     Module.page.bell();

@@ -19,11 +19,14 @@ const WIDTH = 640;
 const HEIGHT = 400;
 
 // Each case runs natively and in the page with the same options; `input` is standard input.
+// `drawing` is the page's way of drawing (2d, the default, or webgl2), and `drawn` the one it must
+// end up with; `flags` are the browser's. With `shown`, the page's picture is at scale 1 and what
+// the browser shows there (composited) must equal --screenshot too, beside the canvas's pixels.
 const SAME_AS_NATIVE = {
   preset0: { options: { duration: '20', clock: '12:00:00.50' }, message: '@0' },
   preset1: { options: { duration: '20', clock: '12:00:00.50' }, message: '@1 velumo' },
   preset2: { options: { duration: '20', clock: '12:00:00.50' }, message: '@2' },
-  preset3: { options: { duration: '20', clock: '12:00:00.50' }, message: '@3 hello' },
+  preset3: { options: { duration: '20', clock: '12:00:00.50' }, message: '@3 hello', shown: true },
   preset4: { options: { duration: '20', clock: '12:00:00.50' }, message: '@4 star' },
   preset5: { options: { duration: '20', clock: '12:00:00.50' }, message: '@5' },
   preset6: { options: { duration: '20', clock: '12:00:00.50' }, message: '@6 six' },
@@ -51,6 +54,20 @@ const SAME_AS_NATIVE = {
   scrollingMessage125Bytes: {
     options: { duration: '25', clock: '12:00:00.50' },
     message: 'The quick brown fox jumps over the lazy dog. '.repeat(3).slice(0, 125),
+  },
+  // A message of 100 kB (an address of 300 kB), cut to what the machine holds as on the command line.
+  aMessageOf100kB: {
+    options: { duration: '5', clock: '12:00:00.50' }, message: 'あ'.repeat(34000),
+  },
+  // WebGL2 on the browser's own software GL, through the scatter, the message and the blink.
+  preset3WithWebgl2: {
+    options: { duration: '20', clock: '12:00:00.50' }, message: '@3 hello', drawing: 'webgl2',
+    shown: true,
+  },
+  // A browser without WebGL2 draws in 2D when asked for WebGL2.
+  webgl2Missing: {
+    options: { duration: '20', clock: '12:00:00.50' }, message: '@6 six', drawing: 'webgl2',
+    drawn: '2d', flags: ['--disable-3d-apis'], shown: true,
   },
 };
 
@@ -134,6 +151,8 @@ function queryOf(spec) {
   for (const [name, value] of Object.entries(spec.options || {})) query.set(name, value);
   if (spec.message !== undefined) query.set('message', spec.message);
   if (spec.input !== undefined) query.set('input', spec.input);
+  if (spec.drawing !== undefined) query.set('drawing', spec.drawing);
+  if (spec.shown) query.set('scale', '1');
   return query.toString();
 }
 
@@ -203,6 +222,21 @@ function check(condition, what) {
   if (!condition) failures.push(what);
 }
 
+// What the browser shows of the canvas at scale 1, composited, equals --screenshot.
+async function checkShown(context, page, native, when) {
+  const [x, y] = await page.evaluate(
+    '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
+    'return [Math.round(r.x), Math.round(r.y)]; })()');
+  const { data } = await page.send('Page.captureScreenshot', {
+    format: 'png', clip: { x, y, width: WIDTH, height: HEIGHT, scale: 1 },
+  });
+  const shotFile = join(context.folder, 'shown.png');
+  writeFileSync(shotFile, Buffer.from(data, 'base64'));
+  const shown = compareFrames(native.frame.pixels, decodePng(shotFile).pixels);
+  check(shown.differing === 0, `${when}what the browser shows equals --screenshot ` +
+                               `(${shown.differing} pixels differ, first at ${shown.first})`);
+}
+
 async function sameAsNative(context, name) {
   const spec = SAME_AS_NATIVE[name];
   const native = runNative(context.velumo, spec, context.folder);
@@ -221,24 +255,37 @@ async function sameAsNative(context, name) {
     state = (await pageState(page)).state;
   }
   check(state === 'ended', `the page's run has ended (state ${state})`);
+  const drawn = await page.evaluate('velumoPage.drawing');
+  const expected = spec.drawn || spec.drawing || '2d';
+  check(drawn === expected, `the page draws with ${expected} (it draws with ${drawn})`);
   const dump = await page.evaluate('velumoPage.dump');
   check(dump === native.dump, 'the page\'s state dump equals --dump-state');
   if (dump !== native.dump) writeFileSync(join(context.folder, 'page-dump.txt'), dump);
+  // First what is shown: reading the canvas back draws it again.
+  if (spec.shown) await checkShown(context, page, native, '');
   const { differing, first } = compareFrames(native.frame.pixels, await canvasPixels(page));
   check(differing === 0, `the canvas equals --screenshot (${differing} pixels differ, first at ${first})`);
   await page.close();
 }
 
-// The Screenshot button saves a PNG of the frame with the pixels --screenshot writes.
+// The Screenshot button saves a PNG of the frame with the pixels --screenshot writes, whichever
+// way the page draws (a WebGL2 canvas keeps its pixels only until they are shown).
 async function theScreenshotButtonSavesTheFrame(context) {
   const spec = SAME_AS_NATIVE.preset3;
   const native = runNative(context.velumo, spec, context.folder);
-  const downloads = join(context.folder, 'downloads');
+  for (const drawing of ['2d', 'webgl2']) {
+    await screenshotButton(context, { ...spec, drawing }, native);
+  }
+}
+
+async function screenshotButton(context, spec, native) {
+  const downloads = join(context.folder, `downloads-${spec.drawing}`);
   await context.browser.send('Browser.setDownloadBehavior', {
     behavior: 'allow', downloadPath: downloads, eventsEnabled: true,
   });
   const page = await context.browser.newPage();
   const state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`, 22000);
+  check(await page.evaluate('velumoPage.drawing') === spec.drawing, `drawn with ${spec.drawing}`);
   check(state === 'ended', `the run has ended (state ${state})`);
   const done = context.browser.waitFor('Browser.downloadProgress', undefined,
                                        (progress) => progress.state === 'completed');
@@ -250,13 +297,43 @@ async function theScreenshotButtonSavesTheFrame(context) {
   const saved = decodePng(filePath);
   check(saved.width === WIDTH && saved.height === HEIGHT, `the file is ${saved.width}x${saved.height}`);
   const { differing, first } = compareFrames(native.frame.pixels, saved.pixels);
-  check(differing === 0, `the file equals --screenshot (${differing} pixels differ, first at ${first})`);
+  check(differing === 0, `with ${spec.drawing}, the file equals --screenshot ` +
+                         `(${differing} pixels differ, first at ${first})`);
+  await page.close();
+}
+
+// A WebGL2 page whose context the browser loses (as when the GPU is reset) draws again when it is
+// restored: lost in the middle of the run, and again after its end.
+async function webgl2LosesItsContext(context) {
+  const spec = { ...SAME_AS_NATIVE.preset3WithWebgl2 };
+  const native = runNative(context.velumo, spec, context.folder);
+  const page = await context.browser.newPage();
+  await page.loadWithVirtualTime(`${context.base}/?${queryOf(spec)}`, 8000);
+  check(await page.evaluate('velumoPage.drawing') === 'webgl2', 'the page draws with WebGL2');
+  // A lost context has no extensions, so the one that loses and restores it is kept.
+  await page.evaluate('window.loser = document.getElementById("screen").getContext("webgl2")' +
+                      '.getExtension("WEBGL_lose_context")');
+  const lose = 'window.loser';
+  await page.evaluate(`${lose}.loseContext()`);
+  await page.passVirtualTime(500);
+  await page.evaluate(`${lose}.restoreContext()`);
+  await page.passVirtualTime(14000);
+  check((await pageState(page)).state === 'ended', 'the run has ended');
+  await checkShown(context, page, native, 'lost in the run, ');
+  await page.evaluate(`${lose}.loseContext()`);
+  await page.passVirtualTime(100);
+  await page.evaluate(`${lose}.restoreContext()`);
+  await page.passVirtualTime(100);
+  await checkShown(context, page, native, 'lost after the end, ');
+  const { differing, first } = compareFrames(native.frame.pixels, await canvasPixels(page));
+  check(differing === 0, `the canvas equals --screenshot (${differing} pixels differ, first at ${first})`);
   await page.close();
 }
 
 const ODD_KEYS = [['Shift', 'ShiftLeft'], ['Control', 'ControlLeft'], ['Alt', 'AltLeft'],
-  ['Dead', 'BracketRight'], ['Process', 'KeyA'], ['Unidentified', ''], ['F13', 'F13'],
-  ['😀', ''], ['AudioVolumeUp', 'AudioVolumeUp']];
+  ['Meta', 'MetaLeft'], ['AltGraph', 'AltRight'], ['CapsLock', 'CapsLock'],
+  ['Dead', 'BracketRight'], ['é', 'KeyE'], ['Process', 'KeyA'], ['Unidentified', ''],
+  ['F13', 'F13'], ['😀', ''], ['AudioVolumeUp', 'AudioVolumeUp']];
 
 // Keys through the DevTools Protocol: x starts a fresh cycle (the screen is cleared and the
 // scatter starts again), q ends the run and the page shows it ended.
@@ -347,6 +424,7 @@ async function usageErrorsShowTheirLine(context) {
   for (const [query, line] of [
     ['message=%E3%8', 'velumo: the page address has a % that is not followed by two hex digits'],
     ['screenshot=a.png', 'velumo: --screenshot has no use in the page'],
+    ['drawing=gl', 'velumo: drawing: "gl" is not 2d or webgl2'],
   ]) {
     await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000);
     const shown = await pageState(page);
@@ -411,6 +489,7 @@ const TESTS = {
   KeysRestartAndEnd: keysRestartAndEnd,
   TouchTapsAndLongPresses: touchTapsAndLongPresses,
   TheScreenshotButtonSavesTheFrame: theScreenshotButtonSavesTheFrame,
+  Webgl2LosesItsContext: webgl2LosesItsContext,
   UsageErrorsShowTheirLine: usageErrorsShowTheirLine,
   BellRingsOncePerRun: bellRingsOncePerRun,
   AHiddenPageStandsStill: aHiddenPageStandsStill,
@@ -429,7 +508,10 @@ async function main() {
   }
   const folder = mkdtempSync(join(tmpdir(), 'velumo-web-test-'));
   const server = await serve(settings.page);
-  const browser = await Browser.launch(settings.chromium);
+  const sameAsNative = SAME_AS_NATIVE[settings.test.replace(/^SameAsNative\./, '')];
+  // Wide enough for the picture at scale 1 with room around it.
+  const browser = await Browser.launch(settings.chromium, [
+    '--window-size=1600,1000', ...((sameAsNative && sameAsNative.flags) || [])]);
   const context = {
     velumo: settings.velumo, folder, browser,
     base: `http://127.0.0.1:${server.address().port}`,

@@ -9,8 +9,13 @@ const TYPES = {
   '.png': 'image/png', '.css': 'text/css',
 };
 
+// Hosts differ in how long an address they take (often 8 to 16 kB); this one takes long ones, so
+// that the tests can give the page a huge message.
+const LONGEST_REQUEST_HEAD = 4 * 1024 * 1024;
+
 export function serve(folder, port = 0) {
-  const server = createServer(async (request, response) => {
+  const options = { maxHeaderSize: LONGEST_REQUEST_HEAD };
+  const server = createServer(options, async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     const file = join(folder, path.endsWith('/') ? path + 'index.html' : path);
     try {
