@@ -107,7 +107,7 @@ std::vector<std::string> terminal_command(const Case& c, const std::string& prog
               "-xrm",
               "XTerm*numColorRegisters: 256",
               "-xrm",
-              "XTerm*maxGraphicSize: 1280x1024",
+              "XTerm*maxGraphicSize: 1400x1100",
               "-bg",
               "#204060",
               "-fg",
@@ -363,11 +363,11 @@ TEST(TerminalEndToEnd, XtermShowsTheSixelPictureOfAStillScreenPixelForPixel) {
       {"1x in a window of 720 x 442", Terminal::xterm, 720, 442, "sixels", Drawn::sixels, 1},
       {"1x, the last band reaching into the bottom row", Terminal::xterm, 648, 416, "sixels",
        Drawn::sixels, 1},
-      // 2x fits the window and the graphics limit xterm is given here, but xterm's answer to the
-      // question of its largest image is not asked for: the 1000 x 1000 assumed without it
-      // leaves 1x, the largest whole scale that fits.
-      {"2x would fit the window, not 1000 x 1000", Terminal::xterm, 1296, 832, "sixels",
-       Drawn::sixels, 1},
+      // 2x fits the window, and xterm answers that its largest image (the limit it is given
+      // here) takes it with its padding to whole cells, beyond the 1000 x 1000 assumed where a
+      // terminal does not say.
+      {"2x, beyond 1000 x 1000 since xterm says so", Terminal::xterm, 1296, 832, "sixels",
+       Drawn::sixels, 2},
   };
   for (const Case& c : cases) check_still_screen(c);
 }
