@@ -75,8 +75,7 @@ TEST(PageQuery, BadOptionsAndMessagesGiveTheCommandLinesLine) {
     const CommandLine command_line = parse_command_line(c.arguments);
     ASSERT_FALSE(command_line) << c.query;
     ASSERT_FALSE(page) << c.query;
-    EXPECT_EQ(page.failure().message, command_line.failure().message)
-        << c.query;
+    EXPECT_EQ(page.failure().message, command_line.failure().message) << c.query;
   }
 }
 
@@ -96,8 +95,7 @@ TEST(PageQuery, AHugeMessageIsCutAsOnTheCommandLine) {
   const CommandLine command_line = parse_command_line(Arguments{"--", message});
   ASSERT_TRUE(page);
   ASSERT_TRUE(command_line);
-  EXPECT_EQ(page->options.raw_command_tail,
-            command_line->raw_command_tail);
+  EXPECT_EQ(page->options.raw_command_tail, command_line->raw_command_tail);
 }
 
 TEST(WebKeys, BrowserKeysBecomeTheMachinesPresses) {

@@ -372,7 +372,7 @@ class TerminalOnPty : public ::testing::Test {
   // By default a terminal known to take synchronized updates: every frame comes between their
   // marks.
   std::unique_ptr<InteractiveFrontend> make_frontend(std::vector<std::string> environment = {
-                                              "TERM=foot", "COLORTERM=truecolor"}) {
+                                                         "TERM=foot", "COLORTERM=truecolor"}) {
     TerminalFrontendSettings settings;
     settings.mode = TerminalMode::symbols;
     settings.output_fd = slave_;

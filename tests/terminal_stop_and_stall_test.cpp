@@ -78,8 +78,7 @@ class PtyProgram {
     for (auto& a : argv_strings) argv.push_back(a.data());
     argv.push_back(nullptr);
     // A terminal known to take synchronized updates: every frame comes between their marks.
-    std::vector<std::string> env_strings{"TERM=foot", "COLORTERM=truecolor",
-                                         "LC_ALL=C.UTF-8"};
+    std::vector<std::string> env_strings{"TERM=foot", "COLORTERM=truecolor", "LC_ALL=C.UTF-8"};
     if (const char* lsan = std::getenv("LSAN_OPTIONS")) {
       env_strings.push_back(std::string("LSAN_OPTIONS=") + lsan);
     }

@@ -11,9 +11,9 @@
 #include "host/frame/frame.hpp"
 #include "host/frame/frame_composer.hpp"
 #include "host/glyphs/font.hpp"
-#include "host/terminal/terminal_description.hpp"
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/sextant_cells.hpp"
+#include "host/terminal/terminal_description.hpp"
 #include "host/terminal/terminal_picture.hpp"
 #include "host/terminal/text_characters.hpp"
 #include "services/screen/screen.hpp"
@@ -408,8 +408,7 @@ std::string differences(const EmulatedTerminal& a, const EmulatedTerminal& b) {
 
 // The screen drawn anew on a terminal of its own, all at once.
 EmulatedTerminal drawn_whole(const PictureChoice& choice, const PictureLayout& layout,
-                             const Screen& screen,
-                             std::uint64_t timeline_ns) {
+                             const Screen& screen, std::uint64_t timeline_ns) {
   FrameComposer composer(Font::builtin());
   const ChangedBlocks& changed = composer.compose(screen, timeline_ns);
   auto picture = make_terminal_picture(choice, layout);
@@ -484,9 +483,7 @@ TEST(SymbolPicture, PrintingOnlyTheChangedCellsShowsWhatAWholePictureShows) {
       std::string out;
       picture->draw({composer.frame(), changed, screen.text, timeline_ns, step == 0}, out);
       shown.feed(out);
-      ASSERT_EQ(
-          differences(shown, drawn_whole(setting.choice, layout, screen, timeline_ns)),
-          "");
+      ASSERT_EQ(differences(shown, drawn_whole(setting.choice, layout, screen, timeline_ns)), "");
     }
   }
 }
@@ -511,8 +508,8 @@ TEST(SymbolPicture, TheTextIsTheTerminalsOwnCharactersOverThePicture) {
 
     const PictureLayout layout = fit_picture(PictureKind::symbols, {100, 30, 0, 0});
     ASSERT_EQ(layout.columns, 80);
-    const EmulatedTerminal shown = drawn_whole({PictureKind::symbols, ColourDepth::direct, false},
-                                               layout, screen, 0);
+    const EmulatedTerminal shown =
+        drawn_whole({PictureKind::symbols, ColourDepth::direct, false}, layout, screen, 0);
     // Text rows 2 and 24 of 25, or 2 and 19 of 20, hold the middles of cell rows 2 and 24.
     const int hello_row = layout.row + 1;
     EXPECT_NE(shown.row_text(hello_row).find("HELLO"), std::string::npos)
@@ -571,8 +568,7 @@ TEST(SymbolPicture, PrintsTheCellsInTheColoursTheTerminalHas) {
       ASSERT_EQ(choose_picture(TerminalMode::symbols, terminal.abilities()).depth, c.depth);
     }
     for (const bool sextants : {true, false}) {
-      auto picture =
-          make_terminal_picture({PictureKind::symbols, c.depth, sextants}, layout);
+      auto picture = make_terminal_picture({PictureKind::symbols, c.depth, sextants}, layout);
       std::string printed;
       picture->draw({frame, all, text, 0, true}, printed);
       for (const std::string& part : c.present) {
