@@ -78,6 +78,34 @@ BENCHMARK(compose_changed_blocks)
     ->Arg(2000)
     ->Unit(benchmark::kMicrosecond);
 
+// The same with the caches emptied before each compose, as a paced frame finds them after sleeping
+// while other processes ran: what the blocks' scattered lines cost when they come from memory.
+void compose_changed_blocks_cold(benchmark::State& state) {
+  BenchMachine& bench = message_screen();
+  const Screen& screen = bench.machine->screen;
+  FrameComposer composer(Font::builtin());
+  composer.compose(screen, 0);
+  BlockChanger changer(bench.machine->screen.plane, static_cast<int>(state.range(0)));
+  std::vector<std::uint64_t> other(std::size_t{8} << 20 >> 3);  // far more than a core's own caches
+  std::uint64_t stir = 0;
+  std::size_t blocks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (std::uint64_t& word : other) word += ++stir;
+    changer.change();
+    state.ResumeTiming();
+    blocks = composer.compose(screen, 0).count();
+    benchmark::DoNotOptimize(composer.frame().pixels.data());
+  }
+  benchmark::DoNotOptimize(other.data());
+  report_blocks(state, blocks);
+}
+BENCHMARK(compose_changed_blocks_cold)
+    ->Arg(0)
+    ->Arg(87)
+    ->Iterations(300)  // each empties 8 MB of cache first
+    ->Unit(benchmark::kMicrosecond);
+
 // What a frontend does for a frame: compose, then copy each changed rectangle into a picture of
 // its own, as the window does into its texture.
 void present_changed_blocks(benchmark::State& state) {

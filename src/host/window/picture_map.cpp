@@ -125,6 +125,12 @@ PictureMap::PictureMap(Aspect aspect, PixelSize output, PictureFit fit) : output
   // output, cut at its left edge, is at scale 1).
   if (!smooth && placement_.width == made.width) column_factor_ = scale;
 
+  // Likewise each frame row is `scale` whole output lines where the lines are neither stretched
+  // nor mixed.
+  if (!smooth && aspect != Aspect::four_to_three && placement_.height == made.height) {
+    row_factor_ = scale;
+  }
+
   row_spans_.assign(FRAME_HEIGHT, Span{});
   lines_.resize(static_cast<std::size_t>(visible_.height));
   for (int i = 0; i < visible_.height; ++i) {
@@ -145,6 +151,16 @@ PixelRect PictureMap::shown_area(PixelRect frame_area) const {
   const int top = std::max(0, frame_area.y);
   const int right = std::min(FRAME_WIDTH, frame_area.x + frame_area.width);
   const int bottom = std::min(FRAME_HEIGHT, frame_area.y + frame_area.height);
+  if (column_factor_ > 0 && row_factor_ > 0) {
+    // Whole output pixels for each frame pixel: the area enlarged, within the visible part.
+    if (right <= left || bottom <= top) return {};
+    const int first_x = std::max(visible_.x, placement_.x + left * column_factor_);
+    const int first_y = std::max(visible_.y, placement_.y + top * row_factor_);
+    const int end_x = std::min(visible_.x + visible_.width, placement_.x + right * column_factor_);
+    const int end_y = std::min(visible_.y + visible_.height, placement_.y + bottom * row_factor_);
+    if (end_x <= first_x || end_y <= first_y) return {};
+    return {first_x, first_y, end_x - first_x, end_y - first_y};
+  }
   const auto cover = [](const std::vector<Span>& spans, int from, int to) {
     Span all;
     for (int i = from; i < to; ++i) {

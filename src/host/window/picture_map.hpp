@@ -63,6 +63,8 @@ class PictureMap {
   std::vector<Span> row_spans_;     // the visible output lines showing each frame row
   // N when visible output column x shows frame column (x - placement.x) / N, else 0.
   int column_factor_ = 0;
+  // N when visible output line y shows frame row (y - placement.y) / N alone, else 0.
+  int row_factor_ = 0;
 };
 
 // Draws the output pixels that show frame pixels of `frame_area` (0x00RRGGBB, rows `pitch` bytes

@@ -110,8 +110,9 @@ class WindowFrontend final : public InteractiveFrontend {
   const bool fill_;
   bool fullscreen_;
   // Where there is no window manager to make the window full screen, it is made the screen's
-  // size itself, without a border, and put back where it was afterwards.
-  bool managed_fullscreen_ = true;
+  // size itself, without a border, and put back where it was afterwards. Asked of the server
+  // (several round trips) only when the window first goes full screen.
+  std::optional<bool> managed_fullscreen_;
   SDL_Rect windowed_{};
 
   // Declared before the presenter, freed after it: the presenter draws in the window.
@@ -164,7 +165,6 @@ bool WindowFrontend::open(std::string& error) {
   SDL_StartTextInput();
   if (!finish_opening(error)) return false;
   // Only now: a renderer may have made the window anew, where it first stood.
-  managed_fullscreen_ = window_manager_makes_full_screen(window_.get());
   if (fullscreen_ && !display_lost_) set_fullscreen(true);
   return true;
 }
@@ -182,7 +182,8 @@ void WindowFrontend::set_fullscreen(bool on) {
   SDL_Window* const window = window_.get();
   fullscreen_ = on;
   presenter_->redraw();
-  if (managed_fullscreen_) {
+  if (!managed_fullscreen_) managed_fullscreen_ = window_manager_makes_full_screen(window);
+  if (*managed_fullscreen_) {
     SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     return;
   }
