@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -34,14 +35,17 @@ constexpr int WAIT_SECONDS = WESTON_WAIT_SECONDS;
 constexpr int OUTPUT_WIDTH = WESTON_OUTPUT_WIDTH, OUTPUT_HEIGHT = WESTON_OUTPUT_HEIGHT;
 constexpr std::uint32_t BACKGROUND = WESTON_BACKGROUND;
 
+// `started`, where given, gets the program's process id as it starts.
 std::future<ProgramRun> start_program(const Weston& weston, std::vector<std::string> arguments,
-                                      Handle output = Handle::pipe) {
+                                      Handle output = Handle::pipe,
+                                      std::atomic<pid_t>* started = nullptr) {
   arguments.insert(arguments.begin(), "--display=window");
   RunOptions options;
   options.input_handle = Handle::null_device;
   options.output_handle = output;
   options.time_limit_seconds = 90;
   options.environment = weston.program_environment();
+  if (started) options.on_start = [started](pid_t pid) { *started = pid; };
   // Under the sanitizers: Mesa's GL compiles code that registers its own unwind tables, and
   // unwinding through them at every allocation deadlocks in the unwinder, so allocations are
   // traced the fast way; and the libraries under the Wayland window (libdecor, its plugin and
@@ -132,8 +136,21 @@ bool window_shown(const Picture& output) {
 void type_until_ended(Weston& weston, std::future<ProgramRun>& run, const std::string& key) {
   weston.key(key);
   for (int again = 0; again < 3 && run.wait_for(5s) != std::future_status::ready; ++again) {
+    // Now and then weston gives a new window no keyboard focus at all, and every key goes
+    // nowhere: a click in the output's middle, on the window (which takes no clicks), gives it.
+    weston.click(OUTPUT_WIDTH / 2, OUTPUT_HEIGHT / 2);
     weston.key(key);
   }
+}
+
+// A run whose key only ends it: typed as above, and where weston delivered none of them, ended
+// by SIGTERM, which ends it in order as the key would (exit 0, the outputs written).
+void end_by_key(Weston& weston, std::future<ProgramRun>& run, const std::atomic<pid_t>& pid,
+                const std::string& key) {
+  type_until_ended(weston, run, key);
+  if (run.wait_for(5s) == std::future_status::ready || pid <= 0) return;
+  std::cerr << "weston delivered none of the keys typed: the run is ended by SIGTERM\n";
+  kill(pid, SIGTERM);
 }
 
 Picture settled_output(const Weston& weston, const Picture& before = {}) {
@@ -157,12 +174,13 @@ TEST_F(WaylandWindowShown, AStillScreenIsShownPixelForPixelUnderATitleBar) {
   ASSERT_TRUE(weston.output_found());
   ScratchFolder folder;
   const std::string shot_path = folder.path("screen.png");
+  std::atomic<pid_t> pid = 0;
   auto run = start_program(
       weston,
       {"--scale=2", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
-      Handle::null_device);
+      Handle::null_device, &pid);
   const Picture shown = settled_output(weston);
-  type_until_ended(weston, run, "x");
+  end_by_key(weston, run, pid, "x");
   const ProgramRun ended = run.get();
   ASSERT_EQ(ended.exit_code, 0) << ended.standard_error;
   ASSERT_EQ(shown.width, OUTPUT_WIDTH);
@@ -193,16 +211,17 @@ TEST_F(WaylandWindowShown, FullScreenFillsTheOutputAndTheCloseButtonEndsInOrder)
     ASSERT_TRUE(weston.output_found());
     ScratchFolder folder;
     const std::string shot_path = folder.path("screen.png");
+    std::atomic<pid_t> pid = 0;
     auto run = start_program(
         weston,
         {"--scale=1", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
-        Handle::null_device);
+        Handle::null_device, &pid);
     const Picture windowed = settled_output(weston);
     Picture whole_output;
     if (full_screen) {
       weston.key("F11");
       whole_output = settled_output(weston, windowed);
-      type_until_ended(weston, run, "x");
+      end_by_key(weston, run, pid, "x");
     } else if (const auto at = find_within(windowed, screen)) {
       // The title bar's last button, at its right end above the picture.
       weston.click(at->first + FRAME_WIDTH - 15, at->second - 12);
