@@ -1,7 +1,6 @@
 #include "support/pixel_terminal.hpp"
 
 #include <glib.h>
-#include <png.h>
 
 #include <algorithm>
 #include <array>
@@ -47,23 +46,6 @@ std::uint32_t as_sixel_colour(std::uint32_t colour) {
   };
   return from_percentages(percent(colour >> 16 & 0xFF), percent(colour >> 8 & 0xFF),
                           percent(colour & 0xFF));
-}
-
-Picture decode_png(std::string_view bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  Picture picture;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return picture;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    picture.pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 |
-                             rgb[i + 2]);
-  }
-  return picture;
 }
 
 PixelTerminal::PixelTerminal(int columns, int rows, int cell_width, int cell_height)

@@ -66,7 +66,4 @@ class PixelTerminal {
   std::string error_;
 };
 
-// A PNG image held in memory; empty when it is none.
-Picture decode_png(std::string_view bytes);
-
 }  // namespace velumo::testing

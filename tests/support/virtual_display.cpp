@@ -10,6 +10,8 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
@@ -132,11 +134,11 @@ void VirtualDisplay::kill_now() {
   pid_ = -1;
 }
 
-Picture read_png(const std::string& path) {
+Picture decode_png(std::string_view bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   Picture picture;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return picture;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return picture;
   image.format = PNG_FORMAT_RGB;
   std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return picture;
@@ -147,6 +149,12 @@ Picture read_png(const std::string& path) {
                              rgb[i + 2]);
   }
   return picture;
+}
+
+Picture read_png(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return decode_png(bytes);
 }
 
 CellDifferences differing_cells(int message_row, const std::function<bool(int x, int y)>& shows) {

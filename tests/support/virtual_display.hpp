@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velumo::testing {
@@ -45,6 +46,8 @@ struct Picture {
 
 // Empty when the file cannot be read as a PNG image.
 Picture read_png(const std::string& path);
+// A PNG image held in memory; empty when it is none.
+Picture decode_png(std::string_view bytes);
 
 inline bool lit(std::uint32_t pixel) {
   return pixel != 0;
