@@ -90,4 +90,16 @@ struct BenchMachine {
   DisplayState display;
 };
 
+// The screen as the program leaves it: figures over the plane, the message written in a few
+// passes, the star beside it. Made once, shared by the benchmarks that draw it.
+inline BenchMachine& program_screen() {
+  static BenchMachine* bench = [] {
+    auto* made = new BenchMachine(" @3 HELLO, WORLD!");
+    made->scatter_until_done();
+    made->message_passes(50);
+    return made;
+  }();
+  return *bench;
+}
+
 }  // namespace velumo::bench

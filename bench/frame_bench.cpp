@@ -20,18 +20,6 @@ namespace velumo::bench {
 
 namespace {
 
-// The screen as the program leaves it: figures over the plane, the message written in a few
-// passes, the star beside it.
-BenchMachine& program_screen() {
-  static BenchMachine* bench = [] {
-    auto* made = new BenchMachine(" @3 HELLO, WORLD!");
-    made->scatter_until_done();
-    made->message_passes(50);
-    return made;
-  }();
-  return *bench;
-}
-
 // The same plane under a text layer with a glyph in every cell: single-byte characters in all
 // eight colours, reverse and blinking ones among them, and rows of double-byte characters.
 BenchMachine& full_text_screen() {

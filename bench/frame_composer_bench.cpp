@@ -19,17 +19,6 @@ namespace velumo::bench {
 
 namespace {
 
-// The screen as the program leaves it: figures over the plane, the message and the star.
-BenchMachine& message_screen() {
-  static BenchMachine* bench = [] {
-    auto* made = new BenchMachine(" @3 HELLO, WORLD!");
-    made->scatter_until_done();
-    made->message_passes(50);
-    return made;
-  }();
-  return *bench;
-}
-
 // Changes one pixel in each of `count` blocks spread evenly over the screen, to an index of
 // another colour than the one it had, so that exactly those blocks change.
 class BlockChanger {
@@ -57,7 +46,7 @@ void report_blocks(benchmark::State& state, std::size_t blocks) {
 
 // compose() alone, with state.range(0) blocks changed before each.
 void compose_changed_blocks(benchmark::State& state) {
-  BenchMachine& bench = message_screen();
+  BenchMachine& bench = program_screen();
   const Screen& screen = bench.machine->screen;
   FrameComposer composer(Font::builtin());
   composer.compose(screen, 0);
@@ -81,7 +70,7 @@ BENCHMARK(compose_changed_blocks)
 // The same with the caches emptied before each compose, as a paced frame finds them after sleeping
 // while other processes ran: what the blocks' scattered lines cost when they come from memory.
 void compose_changed_blocks_cold(benchmark::State& state) {
-  BenchMachine& bench = message_screen();
+  BenchMachine& bench = program_screen();
   const Screen& screen = bench.machine->screen;
   FrameComposer composer(Font::builtin());
   composer.compose(screen, 0);
@@ -109,7 +98,7 @@ BENCHMARK(compose_changed_blocks_cold)
 // What a frontend does for a frame: compose, then copy each changed rectangle into a picture of
 // its own, as the window does into its texture.
 void present_changed_blocks(benchmark::State& state) {
-  BenchMachine& bench = message_screen();
+  BenchMachine& bench = program_screen();
   const Screen& screen = bench.machine->screen;
   FrameComposer composer(Font::builtin());
   composer.compose(screen, 0);
@@ -140,7 +129,7 @@ BENCHMARK(present_changed_blocks)
 
 // A frame of the message phase as it runs: one palette entry of the flicker changed.
 void compose_palette_flicker(benchmark::State& state) {
-  BenchMachine& bench = message_screen();
+  BenchMachine& bench = program_screen();
   const Screen& screen = bench.machine->screen;
   std::array<std::uint8_t, 16>& palette = bench.machine->screen.plane.palette;
   const std::array<std::uint8_t, 16> original = palette;
@@ -163,7 +152,7 @@ BENCHMARK(compose_palette_flicker)->Unit(benchmark::kMicrosecond);
 // The whole frame composed and compared with the last, whatever changed: the cost of a frame
 // before the composer kept its records, for comparison.
 void compose_and_compare_whole_frame(benchmark::State& state) {
-  BenchMachine& bench = message_screen();
+  BenchMachine& bench = program_screen();
   const Screen& screen = bench.machine->screen;
   Frame frame, next;
   compose_frame(screen, Font::builtin(), 0, frame);
