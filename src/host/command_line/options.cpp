@@ -46,7 +46,11 @@ std::string bare(std::string_view value) {
 }
 
 std::string shown(std::string_view value) {
-  return "\"" + bare(value) + "\"";
+  // Appended piece by piece: g++ 12 at -O3 warns falsely of an overlapping copy in "\"" + ....
+  std::string quoted = "\"";
+  quoted += bare(value);
+  quoted += '"';
+  return quoted;
 }
 
 template <typename T, std::size_t N>
@@ -354,8 +358,13 @@ std::string help_text() {
       "Options:\n";
   std::size_t width = 0;
   const auto left = [](const OptionRule& rule) {
-    std::string column = "--" + std::string(rule.name);
-    if (!rule.placeholder.empty()) column += "=" + std::string(rule.placeholder);
+    // Appended piece by piece: g++ 12 at -O3 warns falsely of overlapping copies in "--" + ....
+    std::string column = "--";
+    column += rule.name;
+    if (!rule.placeholder.empty()) {
+      column += '=';
+      column += rule.placeholder;
+    }
     return column;
   };
   for (const OptionRule& rule : RULES) width = std::max(width, left(rule).size());
