@@ -1,6 +1,8 @@
-# The terminal frontend (src/host/terminal): raw mode, the key decoder and key source, and libchafa
-# to turn the frame into what the terminal draws (kitty images, sixels or symbols). Debian's
-# libchafa-dev is 1.12; nothing newer is used. chafa.h is in the picture's header, so it is public.
+# The terminal frontend (src/host/terminal): raw mode, the key decoder and key source, the
+# questions asked of the terminal and the pictures drawn in it (kitty images, sixels, symbols).
+# libchafa's terminal database gives the first guess at what a terminal shows (and GLib, through
+# it, the base64 of kitty's images). Debian's libchafa-dev is 1.12; nothing newer is used.
+# chafa.h is in the terminal description's header, so it is public.
 pkg_check_modules(CHAFA REQUIRED IMPORTED_TARGET chafa)
 file(GLOB VELUMO_TERMINAL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/host/terminal/*.cpp)
 add_library(velumo_terminal STATIC ${VELUMO_TERMINAL_SOURCES})
