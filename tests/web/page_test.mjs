@@ -146,29 +146,29 @@ function decodePng(file) {
   return { width, height, pixels };
 }
 
-function queryOf(spec) {
+function queryOf(testCase) {
   const query = new URLSearchParams();
-  for (const [name, value] of Object.entries(spec.options || {})) query.set(name, value);
-  if (spec.message !== undefined) query.set('message', spec.message);
-  if (spec.input !== undefined) query.set('input', spec.input);
-  if (spec.drawing !== undefined) query.set('drawing', spec.drawing);
-  if (spec.shown) query.set('scale', '1');
+  for (const [name, value] of Object.entries(testCase.options || {})) query.set(name, value);
+  if (testCase.message !== undefined) query.set('message', testCase.message);
+  if (testCase.input !== undefined) query.set('input', testCase.input);
+  if (testCase.drawing !== undefined) query.set('drawing', testCase.drawing);
+  if (testCase.shown) query.set('scale', '1');
   return query.toString();
 }
 
-function runNative(velumo, spec, folder) {
+function runNative(velumo, testCase, folder) {
   const screenshot = join(folder, 'native.png');
   const dump = join(folder, 'native-dump.txt');
   const args = ['--display=none', `--screenshot=${screenshot}`, `--dump-state=${dump}`];
-  for (const [name, value] of Object.entries(spec.options || {})) {
+  for (const [name, value] of Object.entries(testCase.options || {})) {
     // The native run is not paced: the timeline, and so the result, is the same at any speed.
     if (name !== 'speed') args.push(`--${name}=${value}`);
   }
-  if (spec.message !== undefined) args.push('--', spec.message);
+  if (testCase.message !== undefined) args.push('--', testCase.message);
   let stdin = 'ignore';
-  if (spec.input !== undefined) {
+  if (testCase.input !== undefined) {
     const inputFile = join(folder, 'input');
-    writeFileSync(inputFile, spec.input, 'utf8');
+    writeFileSync(inputFile, testCase.input, 'utf8');
     stdin = readFileSync(inputFile);
   }
   // Standard output is not redirected in the page, which is the console: here it is /dev/null,
@@ -238,16 +238,16 @@ async function checkShown(context, page, native, when) {
 }
 
 async function sameAsNative(context, name) {
-  const spec = SAME_AS_NATIVE[name];
-  const native = runNative(context.velumo, spec, context.folder);
+  const testCase = SAME_AS_NATIVE[name];
+  const native = runNative(context.velumo, testCase, context.folder);
   const page = await context.browser.newPage();
-  const duration = Number(spec.options.duration || 30);
+  const duration = Number(testCase.options.duration || 30);
   // At max the page waits for nothing, and virtual time stands still while it runs.
-  const speed = spec.options.speed === 'max' ? Infinity : Number(spec.options.speed || 1);
+  const speed = testCase.options.speed === 'max' ? Infinity : Number(testCase.options.speed || 1);
   const budget = (duration * 1000) / speed + 2000;
-  let state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`, budget,
-                             spec.keyAtPrompt ? 1 : 4);
-  if (spec.keyAtPrompt) {
+  let state = await runToEnd(page, `${context.base}/?${queryOf(testCase)}`, budget,
+                             testCase.keyAtPrompt ? 1 : 4);
+  if (testCase.keyAtPrompt) {
     check(/\(ERR=5\)/.test(native.stderr), `the native run ended by run-time error 5: ${native.stderr}`);
     check(state === 'running', `the page waits at the prompt (state ${state})`);
     await page.key('Enter', 'Enter', '\r');
@@ -256,13 +256,13 @@ async function sameAsNative(context, name) {
   }
   check(state === 'ended', `the page's run has ended (state ${state})`);
   const drawn = await page.evaluate('velumoPage.drawing');
-  const expected = spec.drawn || spec.drawing || '2d';
+  const expected = testCase.drawn || testCase.drawing || '2d';
   check(drawn === expected, `the page draws with ${expected} (it draws with ${drawn})`);
   const dump = await page.evaluate('velumoPage.dump');
   check(dump === native.dump, 'the page\'s state dump equals --dump-state');
   if (dump !== native.dump) writeFileSync(join(context.folder, 'page-dump.txt'), dump);
   // First what is shown: reading the canvas back draws it again.
-  if (spec.shown) await checkShown(context, page, native, '');
+  if (testCase.shown) await checkShown(context, page, native, '');
   const { differing, first } = compareFrames(native.frame.pixels, await canvasPixels(page));
   check(differing === 0, `the canvas equals --screenshot (${differing} pixels differ, first at ${first})`);
   await page.close();
@@ -271,21 +271,22 @@ async function sameAsNative(context, name) {
 // The Screenshot button saves a PNG of the frame with the pixels --screenshot writes, whichever
 // way the page draws (a WebGL2 canvas keeps its pixels only until they are shown).
 async function theScreenshotButtonSavesTheFrame(context) {
-  const spec = SAME_AS_NATIVE.preset3;
-  const native = runNative(context.velumo, spec, context.folder);
+  const testCase = SAME_AS_NATIVE.preset3;
+  const native = runNative(context.velumo, testCase, context.folder);
   for (const drawing of ['2d', 'webgl2']) {
-    await screenshotButton(context, { ...spec, drawing }, native);
+    await screenshotButton(context, { ...testCase, drawing }, native);
   }
 }
 
-async function screenshotButton(context, spec, native) {
-  const downloads = join(context.folder, `downloads-${spec.drawing}`);
+async function screenshotButton(context, testCase, native) {
+  const downloads = join(context.folder, `downloads-${testCase.drawing}`);
   await context.browser.send('Browser.setDownloadBehavior', {
     behavior: 'allow', downloadPath: downloads, eventsEnabled: true,
   });
   const page = await context.browser.newPage();
-  const state = await runToEnd(page, `${context.base}/?${queryOf(spec)}`, 22000);
-  check(await page.evaluate('velumoPage.drawing') === spec.drawing, `drawn with ${spec.drawing}`);
+  const state = await runToEnd(page, `${context.base}/?${queryOf(testCase)}`, 22000);
+  check(await page.evaluate('velumoPage.drawing') === testCase.drawing,
+        `drawn with ${testCase.drawing}`);
   check(state === 'ended', `the run has ended (state ${state})`);
   const done = context.browser.waitFor('Browser.downloadProgress', undefined,
                                        (progress) => progress.state === 'completed');
@@ -297,7 +298,7 @@ async function screenshotButton(context, spec, native) {
   const saved = decodePng(filePath);
   check(saved.width === WIDTH && saved.height === HEIGHT, `the file is ${saved.width}x${saved.height}`);
   const { differing, first } = compareFrames(native.frame.pixels, saved.pixels);
-  check(differing === 0, `with ${spec.drawing}, the file equals --screenshot ` +
+  check(differing === 0, `with ${testCase.drawing}, the file equals --screenshot ` +
                          `(${differing} pixels differ, first at ${first})`);
   await page.close();
 }
@@ -305,10 +306,10 @@ async function screenshotButton(context, spec, native) {
 // A WebGL2 page whose context the browser loses (as when the GPU is reset) draws again when it is
 // restored: lost in the middle of the run, and again after its end.
 async function webgl2LosesItsContext(context) {
-  const spec = { ...SAME_AS_NATIVE.preset3WithWebgl2 };
-  const native = runNative(context.velumo, spec, context.folder);
+  const testCase = { ...SAME_AS_NATIVE.preset3WithWebgl2 };
+  const native = runNative(context.velumo, testCase, context.folder);
   const page = await context.browser.newPage();
-  await page.loadWithVirtualTime(`${context.base}/?${queryOf(spec)}`, 8000);
+  await page.loadWithVirtualTime(`${context.base}/?${queryOf(testCase)}`, 8000);
   check(await page.evaluate('velumoPage.drawing') === 'webgl2', 'the page draws with WebGL2');
   // A lost context has no extensions, so the one that loses and restores it is kept.
   await page.evaluate('window.loser = document.getElementById("screen").getContext("webgl2")' +

@@ -66,21 +66,21 @@ std::optional<double> component(std::string_view digits) {
 }
 
 // `rgb:R/G/B` (or `rgba:R/G/B/A`): whether the colour is dark, by its relative luminance.
-std::optional<bool> dark_colour(std::string_view spec) {
-  if (starts_with(spec, "rgba:")) {
-    spec.remove_prefix(5);
-  } else if (starts_with(spec, "rgb:")) {
-    spec.remove_prefix(4);
+std::optional<bool> dark_colour(std::string_view colour) {
+  if (starts_with(colour, "rgba:")) {
+    colour.remove_prefix(5);
+  } else if (starts_with(colour, "rgb:")) {
+    colour.remove_prefix(4);
   } else {
     return std::nullopt;
   }
   std::array<double, 3> rgb{};
   for (double& value : rgb) {
-    const std::size_t end = std::min(spec.find('/'), spec.size());
-    const std::optional<double> got = component(spec.substr(0, end));
+    const std::size_t end = std::min(colour.find('/'), colour.size());
+    const std::optional<double> got = component(colour.substr(0, end));
     if (!got) return std::nullopt;
     value = *got;
-    spec.remove_prefix(std::min(end + 1, spec.size()));
+    colour.remove_prefix(std::min(end + 1, colour.size()));
   }
   return 0.2126 * rgb[0] + 0.7152 * rgb[1] + 0.0722 * rgb[2] < 0.5;
 }
