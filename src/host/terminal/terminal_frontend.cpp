@@ -14,7 +14,6 @@
 #include "host/terminal/job_control.hpp"
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/raw_terminal.hpp"
-#include "host/terminal/synchronized_output.hpp"
 #include "host/terminal/terminal_description.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/terminal/terminal_picture.hpp"
@@ -91,11 +90,6 @@ class TerminalFrontend final : public InteractiveFrontend {
       keys_ = std::move(keys);
     }
     abilities_ = with_answers(terminal_.abilities(), answers, settings.environment);
-    // A terminal that leaves the mode unreported may still be one known to hold frames back.
-    if (!answers.synchronized_output) {
-      abilities_.synchronized_output =
-          abilities_.synchronized_output || known_to_synchronize(settings.environment);
-    }
     const TerminalSize size = size_of(output_fd_);
     if (abilities_.cell_pixel_width == 0 && size.pixel_width >= size.columns &&
         size.pixel_height >= size.rows) {

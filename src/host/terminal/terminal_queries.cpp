@@ -106,6 +106,16 @@ bool is_set(const std::vector<std::string>& environment, std::string_view name) 
   return !value_in(environment, name).empty();
 }
 
+// Terminals known to hold back a frame between the marks of a synchronized update, by what they
+// put in the environment; a terminal that answers the question itself is believed before this.
+bool known_to_synchronize(const std::vector<std::string>& environment) {
+  const std::string_view term = value_in(environment, "TERM");
+  for (const std::string_view known : {"xterm-kitty", "foot", "wezterm", "contour"}) {
+    if (starts_with(term, known)) return true;
+  }
+  return is_set(environment, "KITTY_WINDOW_ID") || is_set(environment, "WEZTERM_PANE");
+}
+
 // Terminals that draw the sextant symbols themselves (not from a font that may lack them): kitty,
 // foot, WezTerm, contour and VTE (GNOME Terminal, Tilix, ...) from 0.66 on. Known by the version
 // they answer or by what they put in the environment.
@@ -197,7 +207,10 @@ TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswer
     abilities.kitty_images = answers.kitty_images;
   }
   abilities.kitty_images = abilities.kitty_images || answers.kitty_images;
-  if (answers.synchronized_output) abilities.synchronized_output = *answers.synchronized_output;
+  abilities.synchronized_output =
+      answers.synchronized_output
+          ? *answers.synchronized_output
+          : abilities.synchronized_output || known_to_synchronize(environment);
   if (answers.largest_sixel_width > 0) {
     abilities.largest_sixel_width = answers.largest_sixel_width;
     abilities.largest_sixel_height = answers.largest_sixel_height;

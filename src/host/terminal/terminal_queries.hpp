@@ -54,7 +54,8 @@ bool is_last_terminal_answer(std::string_view answer);
 
 // The abilities as the environment's terminal database gives them, corrected by what the terminal
 // answered: where it answered its device attributes, it has sixels and kitty images only if it
-// said so. Sextants only where the terminal is known to draw them, by its answers or its name.
+// said so. Sextants only where the terminal is known to draw them, by its answers or its name;
+// synchronized output as it answered, else where its name is known to take it.
 TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswers& answers,
                                const std::vector<std::string>& environment);
 
