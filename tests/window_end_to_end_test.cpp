@@ -171,6 +171,17 @@ class WindowSession {
   std::string window_;
 };
 
+// What a window of `size` shows of the screenshot `screen` through `map`: the window's own
+// drawing of that frame, every pixel of it.
+std::vector<std::uint32_t> window_picture_of(const Picture& screen, const PictureMap& map,
+                                             PixelSize size) {
+  Frame frame;
+  frame.pixels = screen.pixels;
+  std::vector<std::uint32_t> picture(static_cast<std::size_t>(size.width) * size.height, 0);
+  paint_picture(frame, map, {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, picture.data(), size.width * 4);
+  return picture;
+}
+
 class RealWindow : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -453,11 +464,8 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
     ASSERT_EQ(screen.height, FRAME_HEIGHT);
     ASSERT_EQ(shown.width, c.window.width);
     ASSERT_EQ(shown.height, c.window.height);
-    Frame frame;
-    frame.pixels = screen.pixels;
-    std::vector<std::uint32_t> expected(shown.pixels.size(), 0);
-    paint_picture(frame, PictureMap(c.aspect, c.window, c.fit), {0, 0, FRAME_WIDTH, FRAME_HEIGHT},
-                  expected.data(), c.window.width * 4);
+    const std::vector<std::uint32_t> expected =
+        window_picture_of(screen, PictureMap(c.aspect, c.window, c.fit), c.window);
     int differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) differing += shown.pixels[i] != expected[i];
     EXPECT_EQ(differing, 0);
@@ -507,11 +515,8 @@ TEST_F(RealWindow, ARendererSentOnlyTheChangesShowsTheWholePicture) {
     ASSERT_EQ(screen.width, FRAME_WIDTH);
     ASSERT_EQ(shown.width, c.window.width);
     ASSERT_EQ(shown.height, c.window.height);
-    Frame frame;
-    frame.pixels = screen.pixels;
-    std::vector<std::uint32_t> expected(shown.pixels.size(), 0);
-    paint_picture(frame, PictureMap(c.aspect, c.window, PictureFit::whole_scale),
-                  {0, 0, FRAME_WIDTH, FRAME_HEIGHT}, expected.data(), c.window.width * 4);
+    const std::vector<std::uint32_t> expected = window_picture_of(
+        screen, PictureMap(c.aspect, c.window, PictureFit::whole_scale), c.window);
     int differing = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       for (const int shift : {0, 8, 16}) {
