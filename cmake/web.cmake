@@ -75,15 +75,7 @@ list(FILTER VELUMO_MACHINE_SOURCES EXCLUDE REGEX "/cp932_iconv\\.cpp$")
 add_library(velumo_machine STATIC ${VELUMO_MACHINE_SOURCES} ${VELUMO_GENERATED}/cp932_tables.cpp)
 target_include_directories(velumo_machine PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
-# The host's core: the command line and the timeline (the process's signals have no use here).
-file(GLOB VELUMO_HOST_CORE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/host/command_line/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/timeline/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/process/*.cpp)
-add_library(velumo_host_core STATIC ${VELUMO_HOST_CORE_SOURCES})
-target_include_directories(velumo_host_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(velumo_host_core PUBLIC velumo_machine)
-target_compile_definitions(velumo_host_core PRIVATE VELUMO_VERSION="${PROJECT_VERSION}")
+include(${PROJECT_SOURCE_DIR}/cmake/host_core.cmake)
 
 # Frames and glyphs; the page makes its PNG files itself, so no libpng.
 file(GLOB VELUMO_FRAME_SOURCES CONFIGURE_DEPENDS
