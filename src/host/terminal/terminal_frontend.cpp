@@ -90,12 +90,6 @@ class TerminalFrontend final : public InteractiveFrontend {
       keys_ = std::move(keys);
     }
     abilities_ = with_answers(terminal_.abilities(), answers, settings.environment);
-    const TerminalSize size = size_of(output_fd_);
-    if (abilities_.cell_pixel_width == 0 && size.pixel_width >= size.columns &&
-        size.pixel_height >= size.rows) {
-      abilities_.cell_pixel_width = size.pixel_width / size.columns;
-      abilities_.cell_pixel_height = size.pixel_height / size.rows;
-    }
     choice_ = choose_picture(settings.mode, abilities_);
     fit(size_of(output_fd_));
     reset_ = std::string(picture_->removal());
@@ -133,7 +127,7 @@ class TerminalFrontend final : public InteractiveFrontend {
   bool leaves_text_visible() const override { return true; }
 
  private:
-  void fit(TerminalSize size);
+  void fit(const TerminalSize& size);
   void follow_job_control();
   void ask(TerminalKeys& keys, TerminalAnswers& answers);
 
@@ -175,13 +169,9 @@ void TerminalFrontend::ask(TerminalKeys& keys, TerminalAnswers& answers) {
   }
 }
 
-void TerminalFrontend::fit(TerminalSize size) {
+void TerminalFrontend::fit(const TerminalSize& size) {
   size_ = size;
-  // A terminal that tells its cell's pixels only when asked.
-  if (size.pixel_width == 0 && abilities_.cell_pixel_width > 0) {
-    size.pixel_width = size.columns * abilities_.cell_pixel_width;
-    size.pixel_height = size.rows * abilities_.cell_pixel_height;
-  }
+  // The cell's pixels from the window's size, else from what the terminal answered.
   const PictureLayout layout = fit_picture(choice_.kind, size, abilities_);
   if (picture_ && layout == layout_) return;
   layout_ = layout;
