@@ -201,17 +201,15 @@ void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) 
     paced();
     return;
   }
-  std::string picture;
-  picture_->draw({composer_.frame(), changed, screen.text, timeline_ns, clear_}, picture);
-  if (picture.empty() && !clear_) {
-    paced();
-    return;
-  }
-
   const bool synchronized = abilities_.synchronized_output;
   std::string out(synchronized ? SYNC_BEGIN : "");
   if (clear_) out += "\x1b[0m\x1b[2J";
-  out += picture;
+  const std::size_t picture_at = out.size();
+  picture_->draw({composer_.frame(), changed, screen.text, timeline_ns, clear_}, out);
+  if (out.size() == picture_at && !clear_) {
+    paced();
+    return;
+  }
   out += "\x1b[0m";
   if (synchronized) out += SYNC_END;
   writer_.write(out);
