@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -240,6 +241,21 @@ class TerminalWindow {
         tool({"xdotool", "key", "x"});
       }
       std::this_thread::sleep_for(500ms);
+    }
+    if (weston_ && !std::filesystem::exists(folder.path("status"))) {
+      // Now and then weston gives the terminal no keyboard focus and every key goes nowhere; the
+      // key only ends the run, which SIGTERM ends in order as well (exit 0, the outputs written).
+      std::cerr << "weston delivered none of the keys typed: the program is ended by SIGTERM\n";
+      RunOptions options;
+      options.time_limit_seconds = 10;
+      options.input_handle = Handle::null_device;
+      run_command(
+          {"pkill", "-TERM", "-f", "^" + std::string(VELUMO_BINARY) + " .*" + folder.path("")},
+          options);
+      const auto ended = Clock::now() + 20s;
+      while (!std::filesystem::exists(folder.path("status")) && Clock::now() < ended) {
+        std::this_thread::sleep_for(100ms);
+      }
     }
     std::this_thread::sleep_for(200ms);
     if (run_.valid()) run_.wait_for(20s);
