@@ -425,27 +425,17 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
       ADD_FAILURE() << "needs openbox (tools/install-dependencies installs it)";
       continue;
     }
-    // SDL waits without bound for the window manager to map a new window, and an openbox that
-    // has just started now and then never does (about one run in six beside the rest of the
-    // suite, the program still waiting in SDL_CreateWindow): under a window manager the case is
-    // tried once more on a fresh display before it fails.
-    std::optional<WindowSession> started;
-    for (int attempt = 1;; ++attempt) {
-      started.emplace();
-      ASSERT_TRUE(started->display_started());
-      if (c.managed) {
-        ASSERT_TRUE(started->start_window_manager());
-      }
-      std::vector<std::string> arguments = c.arguments;
-      arguments.insert(arguments.end(),
-                       {"--colours=8", "--clock=12:00:00.50",
-                        "--screenshot=" + started->folder.path("screen.png"), "@3", "hello"});
-      started->start(arguments, Handle::null_device);
-      if (!started->window().empty()) break;
-      const std::string why = started->why_no_window();
-      ASSERT_TRUE(c.managed && attempt < 2) << "no window appeared; " << why;
+    WindowSession session;
+    ASSERT_TRUE(session.display_started());
+    if (c.managed) {
+      ASSERT_TRUE(session.start_window_manager());
     }
-    WindowSession& session = *started;
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(),
+                     {"--colours=8", "--clock=12:00:00.50",
+                      "--screenshot=" + session.folder.path("screen.png"), "@3", "hello"});
+    session.start(arguments, Handle::null_device);
+    ASSERT_NE(session.window(), "") << "no window appeared; " << session.why_no_window();
     const std::string shot_path = session.folder.path("screen.png");
     if (c.act) {
       session.settled_picture();

@@ -59,48 +59,41 @@ VirtualDisplay::VirtualDisplay() {
 bool VirtualDisplay::start_window_manager() {
 #if VELUMO_TEST_X11
   if (name_.empty()) return false;
+  // Openbox names its own window on the root window early in its start, but a window mapped
+  // between then and the end of its start is now and then never managed (its map request lost,
+  // the client waiting for it without bound): it is ready once it runs its start-up command.
+  const std::string ready = started_.path("window-manager-running");
   // Made before the fork: the child of a process with threads only execs.
   const std::string display = "DISPLAY=" + name_;
+  const std::string startup = "touch " + ready;
   std::vector<char*> environment;
   for (char** entry = environ; *entry; ++entry) {
     if (!std::string_view(*entry).starts_with("DISPLAY=")) environment.push_back(*entry);
   }
   environment.push_back(const_cast<char*>(display.c_str()));
   environment.push_back(nullptr);
+  std::array<char*, 4> command{const_cast<char*>("openbox"), const_cast<char*>("--startup"),
+                               const_cast<char*>(startup.c_str()), nullptr};
   window_manager_pid_ = fork();
   if (window_manager_pid_ == 0) {
     const int null_fd = open("/dev/null", O_RDWR);
     dup2(null_fd, STDIN_FILENO);
     dup2(null_fd, STDOUT_FILENO);
     dup2(null_fd, STDERR_FILENO);
-    execvpe("openbox", std::array<char*, 2>{const_cast<char*>("openbox"), nullptr}.data(),
-            environment.data());
+    execvpe("openbox", command.data(), environment.data());
     _exit(127);
   }
   if (window_manager_pid_ < 0) return false;
-  // A manager at work names a window of its own on the root window.
-  Display* x = XOpenDisplay(name_.c_str());
-  if (!x) return false;
-  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", False);
-  bool running = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(START_SECONDS);
-  while (!running && std::chrono::steady_clock::now() < deadline) {
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (access(ready.c_str(), F_OK) == 0) return true;
     if (waitpid(window_manager_pid_, nullptr, WNOHANG) != 0) {
       window_manager_pid_ = -1;  // it has ended, and is no more to be waited for
-      break;
+      return false;
     }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(x, DefaultRootWindow(x), check, 0, 1, False, AnyPropertyType, &type, &format,
-                       &count, &after, &data);
-    running = data != nullptr && count == 1;
-    if (data) XFree(data);
-    if (!running) usleep(50'000);
+    usleep(20'000);
   }
-  XCloseDisplay(x);
-  return running;
+  return false;
 #else
   return false;
 #endif

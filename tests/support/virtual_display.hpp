@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/program_runner.hpp"
+
 namespace velumo::testing {
 
 // An X server without a screen: Xvfb on a display number it picks itself.
@@ -34,6 +36,7 @@ class VirtualDisplay {
   pid_t pid_ = -1;
   pid_t window_manager_pid_ = -1;
   std::string name_;
+  ScratchFolder started_;  // where the window manager leaves word that it runs
 };
 
 // 0x00RRGGBB pixels, rows from the top.
