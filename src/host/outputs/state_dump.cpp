@@ -36,7 +36,8 @@ std::string state_dump(const Machine& machine) {
   out += "random-state " + std::to_string(machine.random.random_state) + "\n";
   out += "palette";
   for (int i = 0; i < palette_size(plane.model); ++i) {
-    out += " " + std::to_string(plane.palette[i]);
+    out += ' ';
+    out += std::to_string(plane.palette[i]);
   }
   out += "\ntext\n";
   for (int row = 1; row <= text.text_rows(); ++row) {

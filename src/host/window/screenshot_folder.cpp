@@ -44,7 +44,10 @@ std::string screenshot_file_name(const std::tm& local_time, int attempt) {
   char name[64];
   const std::size_t length = std::strftime(name, sizeof name, "velumo-%Y%m%d-%H%M%S", &local_time);
   std::string file(name, length);
-  if (attempt > 1) file += "-" + std::to_string(attempt);
+  if (attempt > 1) {
+    file += '-';
+    file += std::to_string(attempt);
+  }
   return file + ".png";
 }
 
