@@ -166,7 +166,7 @@ class WindowSession {
   }
 
   VirtualDisplay display_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> environment_;
+  EnvironmentChanges environment_;
   std::future<ProgramRun> run_;
   std::string window_;
 };
@@ -659,19 +659,18 @@ constexpr char GONE_DISPLAY[] = ":59999";
 // and auto, with standard output no terminal, is one too unless --duration ends the run: SDL's
 // drivers that draw into memory are never taken for a display, unless named for a window.
 TEST(WindowDisplay, WithoutADisplayThatAnswersAWindowIsRefusedAndAutoNeverRunsUnseen) {
-  using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
   struct Case {
     const char* name;
-    Environment environment;
+    EnvironmentChanges environment;
     std::vector<std::string> arguments;
     int exit_code;
     const char* named;  // in the error line
   };
-  const Environment none_set{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
-  const Environment gone{{"DISPLAY", GONE_DISPLAY}, {"WAYLAND_DISPLAY", std::nullopt}};
-  Environment gone_with_dummy = gone;
+  const EnvironmentChanges none_set{{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+  const EnvironmentChanges gone{{"DISPLAY", GONE_DISPLAY}, {"WAYLAND_DISPLAY", std::nullopt}};
+  EnvironmentChanges gone_with_dummy = gone;
   gone_with_dummy.emplace_back("SDL_VIDEODRIVER", "dummy");
-  Environment gone_with_offscreen = gone;
+  EnvironmentChanges gone_with_offscreen = gone;
   gone_with_offscreen.emplace_back("SDL_VIDEODRIVER", "offscreen");
   // Drawn by the processor as on a server without graphics hardware: a GL renderer in memory
   // would load a GL driver of its own for nothing.

@@ -43,10 +43,10 @@ void connect_handle(Handle handle, int pipe_end, int null_fd, int target) {
 
 // The environment for a child, made before the fork: a child of a process with other threads
 // may only call what is safe after fork until it execs.
-std::vector<std::string> child_environment(const RunOptions& options) {
+std::vector<std::string> child_environment(const EnvironmentChanges& changes) {
   std::vector<std::string> entries;
   for (char** entry = environ; *entry; ++entry) entries.emplace_back(*entry);
-  for (const auto& [name, value] : options.environment) {
+  for (const auto& [name, value] : changes) {
     std::erase_if(entries, [&](const std::string& e) { return e.starts_with(name + "="); });
     if (value) entries.push_back(name + "=" + *value);
   }
@@ -73,6 +73,31 @@ std::string program_path(const std::string& name) {
   return found_on_path(name).value_or(name);
 }
 
+// A command and its environment as execve takes them, made before the fork.
+class ExecCall {
+ public:
+  ExecCall(const std::vector<std::string>& command, const EnvironmentChanges& changes)
+      : arguments_(command), environment_(child_environment(changes)) {
+    arguments_[0] = program_path(command[0]);
+    for (std::string& argument : arguments_) argv_.push_back(argument.data());
+    argv_.push_back(nullptr);
+    for (std::string& entry : environment_) envp_.push_back(entry.data());
+    envp_.push_back(nullptr);
+  }
+  ExecCall(const ExecCall&) = delete;
+  ExecCall& operator=(const ExecCall&) = delete;
+
+  // In the child; 127 as a shell gives when the program cannot be started.
+  [[noreturn]] void exec() const {
+    execve(argv_[0], argv_.data(), envp_.data());
+    _exit(127);
+  }
+
+ private:
+  std::vector<std::string> arguments_, environment_;
+  std::vector<char*> argv_, envp_;
+};
+
 }  // namespace
 
 ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOptions& options) {
@@ -91,15 +116,7 @@ ProgramRun run_command(const std::vector<std::string>& command, const RunOptions
   if (options.error_handle == Handle::broken_pipe) close(err[0]);
   // A child that ended before taking its input must fail the write, not end the tests.
   signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> argv_strings = command;
-  argv_strings[0] = program_path(command[0]);
-  std::vector<char*> argv;
-  for (auto& a : argv_strings) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environment_strings = child_environment(options);
-  std::vector<char*> envp;
-  for (auto& e : environment_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
+  const ExecCall call(command, options.environment);
 
   const pid_t child = fork();
   if (child == 0) {
@@ -108,8 +125,7 @@ ProgramRun run_command(const std::vector<std::string>& command, const RunOptions
     connect_handle(options.input_handle, in[0], null_fd, STDIN_FILENO);
     connect_handle(options.output_handle, out[1], null_fd, STDOUT_FILENO);
     connect_handle(options.error_handle, err[1], null_fd, STDERR_FILENO);
-    execve(argv[0], argv.data(), envp.data());
-    _exit(127);
+    call.exec();
   }
   close(in[0]);
   close(out[1]);
@@ -299,6 +315,19 @@ std::string single_cells(const std::string& bytes, int colour) {
     out += cell;
   }
   return out;
+}
+
+pid_t start_beside(const std::vector<std::string>& command, const EnvironmentChanges& environment) {
+  const ExecCall call(command, environment);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, STDIN_FILENO);
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(null_fd, STDERR_FILENO);
+    call.exec();
+  }
+  return child;
 }
 
 bool on_path(const std::string& name) {

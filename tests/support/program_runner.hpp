@@ -26,6 +26,9 @@ struct ProgramRun {
   std::string standard_error;
 };
 
+// Changes to a child's environment: a variable set to a value, or removed when there is none.
+using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 struct RunOptions {
   std::string input;  // written to standard input when it is a pipe
   Handle input_handle = Handle::pipe;
@@ -35,8 +38,7 @@ struct RunOptions {
   int time_limit_seconds = 60;
   // Signals sent while it runs: (milliseconds after the start, signal number).
   std::vector<std::pair<int, int>> signals;
-  // Changes to the environment it gets: a variable set to a value, or removed when there is none.
-  std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+  EnvironmentChanges environment;  // to the environment it gets
   // Told the process id once it runs, for a signal at a moment the test picks by what it sees.
   std::function<void(pid_t)> on_start;
 };
@@ -44,6 +46,12 @@ struct RunOptions {
 ProgramRun run_velumo(const std::vector<std::string>& arguments, const RunOptions& options = {});
 // Any program, found on PATH when its name has no slash; 127 when it cannot be started.
 ProgramRun run_command(const std::vector<std::string>& command, const RunOptions& options = {});
+
+// Starts a program that runs beside a test (a compositor, a window manager) and is not waited
+// for: found on PATH, its standard handles on /dev/null, its environment changed as given. Its
+// process id, or -1 when it could not be started.
+pid_t start_beside(const std::vector<std::string>& command,
+                   const EnvironmentChanges& environment = {});
 
 // True when an executable of that name is in one of PATH's folders.
 bool on_path(const std::string& name);

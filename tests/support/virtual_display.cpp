@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -60,29 +59,11 @@ bool VirtualDisplay::start_window_manager() {
 #if VELUMO_TEST_X11
   if (name_.empty()) return false;
   // Openbox names its own window on the root window early in its start, but a window mapped
-  // between then and the end of its start is now and then never managed (its map request lost,
+  // between then and the end of its start is often never managed (its map request lost,
   // the client waiting for it without bound): it is ready once it runs its start-up command.
   const std::string ready = started_.path("window-manager-running");
-  // Made before the fork: the child of a process with threads only execs.
-  const std::string display = "DISPLAY=" + name_;
-  const std::string startup = "touch " + ready;
-  std::vector<char*> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    if (!std::string_view(*entry).starts_with("DISPLAY=")) environment.push_back(*entry);
-  }
-  environment.push_back(const_cast<char*>(display.c_str()));
-  environment.push_back(nullptr);
-  std::array<char*, 4> command{const_cast<char*>("openbox"), const_cast<char*>("--startup"),
-                               const_cast<char*>(startup.c_str()), nullptr};
-  window_manager_pid_ = fork();
-  if (window_manager_pid_ == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    execvpe("openbox", command.data(), environment.data());
-    _exit(127);
-  }
+  window_manager_pid_ =
+      start_beside({"openbox", "--startup", "touch " + ready}, {{"DISPLAY", name_}});
   if (window_manager_pid_ < 0) return false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(START_SECONDS);
   while (std::chrono::steady_clock::now() < deadline) {

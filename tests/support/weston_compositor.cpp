@@ -1,6 +1,5 @@
 #include "support/weston_compositor.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,32 +29,20 @@ Weston::Weston(Backend backend) {
   socket_ = "velumo-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
   std::ofstream(runtime_.path("weston.ini")) << WESTON_CONFIG;
   const std::string config = "--config=" + runtime_.path("weston.ini");
-  const std::string socket = "--socket=" + socket_;
   const std::string width = "--width=" + std::to_string(WESTON_OUTPUT_WIDTH);
   const std::string height = "--height=" + std::to_string(WESTON_OUTPUT_HEIGHT);
   const std::string log = "--log=" + runtime_.path("weston.log");
-  const char* backend_module =
-      backend == Backend::x11 ? "--backend=x11-backend.so" : "--backend=headless-backend.so";
-  pid_ = fork();
-  if (pid_ == 0) {
-    const int null_fd = open("/dev/null", O_RDWR);
-    dup2(null_fd, STDIN_FILENO);
-    dup2(null_fd, STDOUT_FILENO);
-    dup2(null_fd, STDERR_FILENO);
-    setenv("XDG_RUNTIME_DIR", runtime_.path("").c_str(), 1);
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("WAYLAND_SOCKET");
-    if (backend == Backend::x11) {
-      setenv("DISPLAY", x_.name().c_str(), 1);
-    } else {
-      unsetenv("DISPLAY");
-    }
-    // Drawn by pixman, weston puts a window's pixels on its output as they are.
-    execlp("weston", "weston", backend_module, socket.c_str(), config.c_str(), width.c_str(),
-           height.c_str(), log.c_str(), "--use-pixman", "--idle-time=0",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  const EnvironmentChanges environment{
+      {"XDG_RUNTIME_DIR", runtime_.path("")},
+      {"WAYLAND_DISPLAY", std::nullopt},
+      {"WAYLAND_SOCKET", std::nullopt},
+      {"DISPLAY", backend == Backend::x11 ? std::optional(x_.name()) : std::nullopt}};
+  // Drawn by pixman, weston puts a window's pixels on its output as they are.
+  pid_ = start_beside(
+      {"weston",
+       backend == Backend::x11 ? "--backend=x11-backend.so" : "--backend=headless-backend.so",
+       "--socket=" + socket_, config, width, height, log, "--use-pixman", "--idle-time=0"},
+      environment);
   const auto deadline = Clock::now() + std::chrono::seconds(WESTON_WAIT_SECONDS);
   while (Clock::now() < deadline && !std::filesystem::exists(runtime_.path(socket_ + ".lock"))) {
     std::this_thread::sleep_for(50ms);
@@ -90,7 +77,7 @@ bool Weston::started() const {
   return pid_ > 0 && std::filesystem::exists(runtime_.path(socket_));
 }
 
-Environment Weston::program_environment() const {
+EnvironmentChanges Weston::program_environment() const {
   return {{"DISPLAY", std::nullopt},
           {"WAYLAND_DISPLAY", socket_},
           {"XDG_RUNTIME_DIR", runtime_.path("")},

@@ -20,8 +20,6 @@ inline constexpr int WESTON_WAIT_SECONDS = 20;  // the bound on every wait for w
 inline constexpr int WESTON_OUTPUT_WIDTH = 1500, WESTON_OUTPUT_HEIGHT = 1100;
 inline constexpr std::uint32_t WESTON_BACKGROUND = 0x203040;
 
-using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
 enum class Backend { x11, headless };
 
 // weston with a runtime folder and a socket name of its own; ended with the test.
@@ -36,7 +34,7 @@ class Weston {
   bool output_found() const { return !output_window_.empty(); }
 
   // What a program on this compositor is given: the compositor and nothing of X.
-  Environment program_environment() const;
+  EnvironmentChanges program_environment() const;
 
 #if VELUMO_TEST_X11
   Picture capture() const;
