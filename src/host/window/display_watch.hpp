@@ -12,10 +12,10 @@ namespace velumo {
 // system makes its first call to the display. Does nothing where the display system needs none.
 void guard_display_errors();
 
-// Runs one step of the window's start-up (starting the video system, making a renderer). When the
-// display goes away during it, the step is left where it stands, and false is returned: the video
-// and GL libraries, going on with the broken connection, may crash on it. Nothing of the display
-// may be called after that.
+// Runs one step of the window's start-up (starting the video system, making a renderer) or one
+// look at its events. When the display goes away during it, the step is left where it stands, and
+// false is returned: the video and GL libraries, going on with the broken connection, may crash on
+// it. Nothing of the display may be called after that.
 bool run_unless_display_lost(void (*step)(void*), void* context);
 
 // From then on a BadWindow or BadDrawable for `window` (another client destroyed it) counts as

@@ -74,9 +74,7 @@ class WindowFrontend final : public InteractiveFrontend {
   std::uint64_t frames_shown() const override { return frames_shown_; }
   void pump(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return !closed_; }
-  void wait(int timeout_ms) override {
-    if (!closed_ && !display_lost_) SDL_WaitEventTimeout(nullptr, timeout_ms);
-  }
+  void wait(int timeout_ms) override;
   bool closed() const override { return closed_; }
   void finish(const Screen&) override;
   void ring_bell() override {
@@ -259,8 +257,30 @@ void WindowFrontend::pump(KeyBuffer& buffer) {
   if (display_lost_) closed_ = true;
   if (closed_) return;
   keep_watching_display();
-  SDL_Event event;
-  while (!closed_ && SDL_PollEvent(&event)) handle(event, buffer);
+  // The events are read in a step of their own: SDL's X11 code uses what Xlib returns unchecked
+  // (the keyboard's modifier map among it), and Xlib returns nothing once the server is gone.
+  struct Pumping {
+    WindowFrontend& frontend;
+    KeyBuffer& buffer;
+  } pumping{*this, buffer};
+  const bool kept = run_unless_display_lost(
+      [](void* context) {
+        auto& p = *static_cast<Pumping*>(context);
+        SDL_Event event;
+        while (!p.frontend.closed_ && SDL_PollEvent(&event)) p.frontend.handle(event, p.buffer);
+      },
+      &pumping);
+  if (!kept) display_lost_ = closed_ = true;
+}
+
+void WindowFrontend::wait(int timeout_ms) {
+  if (closed_ || display_lost_) return;
+  // Waiting reads the events as the pump does, in a step of its own for the same reason.
+  if (!run_unless_display_lost(
+          [](void* timeout) { SDL_WaitEventTimeout(nullptr, *static_cast<int*>(timeout)); },
+          &timeout_ms)) {
+    display_lost_ = closed_ = true;
+  }
 }
 
 void WindowFrontend::handle(const SDL_Event& event, KeyBuffer& buffer) {
