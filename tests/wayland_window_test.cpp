@@ -126,8 +126,6 @@ bool window_shown(const Picture& output) {
   return black >= FRAME_WIDTH * FRAME_HEIGHT / 2;
 }
 
-// weston's output once it has stayed the same for a while with a window on it, and shows
-// something other than `before`.
 // Types `key` until the run ends, at most four times. The run-time error's prompt drops the keys
 // typed during its short pause, by design, and where the machine is so loaded that the pause
 // outlasts the look that found the picture settled (a sanitizer build drawing GL on the processor,
@@ -153,6 +151,8 @@ void end_by_key(Weston& weston, std::future<ProgramRun>& run, const std::atomic<
   kill(pid, SIGTERM);
 }
 
+// weston's output once it has stayed the same for a while with a window on it, and shows
+// something other than `before`.
 Picture settled_output(const Weston& weston, const Picture& before = {}) {
   Picture last = weston.capture();
   const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
@@ -206,51 +206,60 @@ TEST_F(WaylandWindowShown, FullScreenFillsTheOutputAndTheCloseButtonEndsInOrder)
   Picture screen;
   for (const bool full_screen : {true, false}) {
     SCOPED_TRACE(full_screen ? "full_screen" : "close_button");
-    Weston weston(Backend::x11);
-    ASSERT_TRUE(weston.started());
-    ASSERT_TRUE(weston.output_found());
-    ScratchFolder folder;
-    const std::string shot_path = folder.path("screen.png");
-    std::atomic<pid_t> pid = 0;
-    auto run = start_program(
-        weston,
-        {"--scale=1", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
-        Handle::null_device, &pid);
-    const Picture windowed = settled_output(weston);
-    Picture whole_output;
-    if (full_screen) {
-      weston.key("F11");
-      whole_output = settled_output(weston, windowed);
-      end_by_key(weston, run, pid, "x");
-    } else if (const auto at = find_within(windowed, screen)) {
-      // The title bar's last button, at its right end above the picture.
-      weston.click(at->first + FRAME_WIDTH - 15, at->second - 12);
-    } else {
-      ADD_FAILURE() << "the frame is not on weston's output pixel for pixel";
-      weston.key("x");
-    }
-    const ProgramRun ended = run.get();
-    ASSERT_EQ(ended.exit_code, 0) << "signal " << ended.signal << ": " << ended.standard_error;
-    const Picture shot = read_png(shot_path);
-    ASSERT_EQ(shot.width, FRAME_WIDTH);
-    if (!full_screen) {
-      EXPECT_EQ(shot, screen);
-      continue;
-    }
-    screen = shot;
-    ASSERT_EQ(whole_output.width, OUTPUT_WIDTH);
-    const Picture expected = enlarged(screen, 2);
-    const int left = (OUTPUT_WIDTH - expected.width) / 2;
-    const int top = (OUTPUT_HEIGHT - expected.height) / 2;
-    int differing = 0;
-    for (int y = 0; y < OUTPUT_HEIGHT; ++y) {
-      for (int x = 0; x < OUTPUT_WIDTH; ++x) {
-        const bool inside =
-            x >= left && x < left + expected.width && y >= top && y < top + expected.height;
-        differing += whole_output.at(x, y) != (inside ? expected.at(x - left, y - top) : 0u);
+    for (int attempt = 1;; ++attempt) {
+      Weston weston(Backend::x11);
+      ASSERT_TRUE(weston.started());
+      ASSERT_TRUE(weston.output_found());
+      ScratchFolder folder;
+      const std::string shot_path = folder.path("screen.png");
+      std::atomic<pid_t> pid = 0;
+      auto run = start_program(
+          weston,
+          {"--scale=1", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
+          Handle::null_device, &pid);
+      const Picture windowed = settled_output(weston);
+      Picture whole_output;
+      if (full_screen) {
+        weston.key("F11");
+        whole_output = settled_output(weston, windowed);
+        end_by_key(weston, run, pid, "x");
+        // An F11 that weston delivered nowhere (see type_until_ended) leaves the output as it was:
+        // then the run is made again on a fresh weston, as a key is in the test below.
+        if (whole_output.width == 0 && attempt < 3) {
+          run.wait();
+          continue;
+        }
+      } else if (const auto at = find_within(windowed, screen)) {
+        // The title bar's last button, at its right end above the picture.
+        weston.click(at->first + FRAME_WIDTH - 15, at->second - 12);
+      } else {
+        ADD_FAILURE() << "the frame is not on weston's output pixel for pixel";
+        weston.key("x");
       }
+      const ProgramRun ended = run.get();
+      ASSERT_EQ(ended.exit_code, 0) << "signal " << ended.signal << ": " << ended.standard_error;
+      const Picture shot = read_png(shot_path);
+      ASSERT_EQ(shot.width, FRAME_WIDTH);
+      if (!full_screen) {
+        EXPECT_EQ(shot, screen);
+        break;
+      }
+      screen = shot;
+      ASSERT_EQ(whole_output.width, OUTPUT_WIDTH);
+      const Picture expected = enlarged(screen, 2);
+      const int left = (OUTPUT_WIDTH - expected.width) / 2;
+      const int top = (OUTPUT_HEIGHT - expected.height) / 2;
+      int differing = 0;
+      for (int y = 0; y < OUTPUT_HEIGHT; ++y) {
+        for (int x = 0; x < OUTPUT_WIDTH; ++x) {
+          const bool inside =
+              x >= left && x < left + expected.width && y >= top && y < top + expected.height;
+          differing += whole_output.at(x, y) != (inside ? expected.at(x - left, y - top) : 0u);
+        }
+      }
+      EXPECT_EQ(differing, 0);
+      break;
     }
-    EXPECT_EQ(differing, 0);
   }
 }
 
