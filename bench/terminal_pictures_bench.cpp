@@ -111,7 +111,7 @@ BENCHMARK(BM_SixelChangedStrips)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_KittyWholeFrame(benchmark::State& state) {
   const PictureLayout layout = layout_at(static_cast<int>(state.range(0)));
-  auto picture = make_kitty_picture(layout);
+  auto picture = make_kitty_picture(layout, true);
   ChangedBlocks all;
   all.mark_all();
   std::string out;
@@ -125,7 +125,7 @@ void BM_KittyWholeFrame(benchmark::State& state) {
 BENCHMARK(BM_KittyWholeFrame)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_KittyChangedRectangles(benchmark::State& state) {
-  auto picture = make_kitty_picture(layout_at(1));
+  auto picture = make_kitty_picture(layout_at(1), true);
   const ChangedBlocks changed = changes_of(state.range(0));
   std::string out;
   for (auto _ : state) {

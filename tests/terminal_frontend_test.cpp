@@ -234,9 +234,23 @@ TEST(PictureChoice, TakesTheBestTheTerminalHasUnlessTheUserAsked) {
     TerminalAbilities abilities;  // kitty, sixels, direct, 256, 16
     PictureKind kind;
     ColourDepth depth;  // looked at for symbols only
+    bool kitty_edits = false;
+  };
+  const auto kitty = [](bool sixels, bool edits, bool multiplexed) {
+    TerminalAbilities abilities{true, sixels, true, true, true};
+    abilities.kitty_frame_edits = edits;
+    abilities.multiplexed = multiplexed;
+    return abilities;
   };
   const Case cases[] = {
-      {TerminalMode::automatic, {true, true, true, true, true}, PictureKind::kitty, {}},
+      {TerminalMode::automatic, kitty(true, true, false), PictureKind::kitty, {}, true},
+      // Konsole: kitty images without edits, and sixels.
+      {TerminalMode::automatic, kitty(true, false, false), PictureKind::sixels, {}},
+      {TerminalMode::automatic, kitty(false, false, false), PictureKind::kitty, {}, false},
+      {TerminalMode::kitty, kitty(true, false, false), PictureKind::kitty, {}, false},
+      // Through a multiplexer kitty images are never drawn, asked for or not.
+      {TerminalMode::kitty, kitty(false, true, true), PictureKind::symbols, ColourDepth::direct},
+      {TerminalMode::kitty, kitty(true, true, true), PictureKind::sixels, {}},
       {TerminalMode::automatic, {false, true, false, true, true}, PictureKind::sixels, {}},
       {TerminalMode::automatic,
        {false, false, true, true, true},
@@ -265,6 +279,9 @@ TEST(PictureChoice, TakesTheBestTheTerminalHasUnlessTheUserAsked) {
     EXPECT_EQ(got.kind, c.kind);
     if (c.kind == PictureKind::symbols) {
       EXPECT_EQ(got.depth, c.depth);
+    }
+    if (c.kind == PictureKind::kitty) {
+      EXPECT_EQ(got.kitty_edits, c.kitty_edits);
     }
   }
 }

@@ -267,7 +267,7 @@ TEST(KittyPicture, ReplacesOneImageInPlaceAndEditsOnlyTheRectanglesThatChanged) 
   for (const Geometry& g : GEOMETRIES) {
     SCOPED_TRACE(g.name);
     const PictureLayout layout = fit_picture(PictureKind::kitty, g.size, g.abilities);
-    auto picture = make_kitty_picture(layout);
+    auto picture = make_kitty_picture(layout, true);
     PixelTerminal terminal(g.size.columns, g.size.rows, layout.cell_width, layout.cell_height);
     Frame frame = scattered_frame(5);
     ChangedBlocks changed;
@@ -278,10 +278,11 @@ TEST(KittyPicture, ReplacesOneImageInPlaceAndEditsOnlyTheRectanglesThatChanged) 
     EXPECT_EQ(first_difference(terminal.screen(), frame, layout, exactly), "");
     EXPECT_LT(whole.size(), 100'000u) << "a mostly black frame";
 
+    // Two changes far apart: an edit each.
     const Frame before = frame;
     for (int k = 0; k < 30; ++k)
       frame.pixels[static_cast<std::size_t>((150 + k) * FRAME_WIDTH + 500 + k)] = 0x00FF00u;
-    frame.pixels[static_cast<std::size_t>(399 * FRAME_WIDTH + 639)] = 0x0000FFu;
+    frame.pixels[static_cast<std::size_t>(330 * FRAME_WIDTH + 100)] = 0xFF00FFu;
     changed.clear();
     compare_frames(before, frame, changed);
     std::string edits;
@@ -289,9 +290,25 @@ TEST(KittyPicture, ReplacesOneImageInPlaceAndEditsOnlyTheRectanglesThatChanged) 
     ASSERT_TRUE(terminal.read(edits)) << terminal.error();
     EXPECT_EQ(first_difference(terminal.screen(), frame, layout, exactly), "");
     EXPECT_EQ(terminal.kitty_images_sent, 1) << "the image is sent once";
-    EXPECT_GE(terminal.kitty_edits, 2);
+    EXPECT_EQ(terminal.kitty_edits, 2);
     EXPECT_EQ(terminal.kitty_deletions, 0);
     EXPECT_LT(edits.size(), whole.size() / 4);
+
+    // A dozen changes near one another, as the message's letters are (eight rectangles): one
+    // rectangle for them all, in as many pieces as it takes to keep each to one command.
+    const int edits_before_letters = terminal.kitty_edits;
+    const Frame scattered_change = frame;
+    for (int k = 0; k < 12; ++k) {
+      frame.pixels[static_cast<std::size_t>((100 + 8 * (k % 3)) * FRAME_WIDTH + 100 + 24 * k)] =
+          0xFF0000u;
+    }
+    changed.clear();
+    compare_frames(scattered_change, frame, changed);
+    edits.clear();
+    picture->draw(update_of(frame, changed, false), edits);
+    ASSERT_TRUE(terminal.read(edits)) << terminal.error();
+    EXPECT_EQ(first_difference(terminal.screen(), frame, layout, exactly), "");
+    EXPECT_LE(terminal.kitty_edits - edits_before_letters, 3);
 
     // A band of noise right across: too much for one edit, sent in pieces that each are one.
     const Frame small_change = frame;
@@ -309,9 +326,52 @@ TEST(KittyPicture, ReplacesOneImageInPlaceAndEditsOnlyTheRectanglesThatChanged) 
     EXPECT_EQ(first_difference(terminal.screen(), frame, layout, exactly), "");
     EXPECT_EQ(terminal.kitty_images_sent, 1);
 
+    // Most of the frame changed: the whole image again, in its place, nothing erased under it.
+    const Frame most_change = frame;
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < FRAME_WIDTH; x += 5) {
+        frame.pixels[static_cast<std::size_t>(y * FRAME_WIDTH + x)] = 0x808080u;
+      }
+    }
+    changed.clear();
+    compare_frames(most_change, frame, changed);
+    edits.clear();
+    const int edits_before = terminal.kitty_edits;
+    picture->draw(update_of(frame, changed, false), edits);
+    ASSERT_TRUE(terminal.read(edits)) << terminal.error();
+    EXPECT_EQ(first_difference(terminal.screen(), frame, layout, exactly), "");
+    EXPECT_EQ(terminal.kitty_images_sent, 2);
+    EXPECT_EQ(terminal.kitty_edits, edits_before);
+    EXPECT_EQ(edits.find("\x1b[2J"), std::string::npos);
+
     ASSERT_TRUE(terminal.read(picture->removal())) << terminal.error();
     EXPECT_EQ(terminal.kitty_deletions, 1);
   }
+}
+
+// A terminal that shows kitty images but ignores edits of them (Konsole) is sent each changed
+// frame as a whole image, which replaces the one shown.
+TEST(KittyPicture, WithoutEditsEachChangeIsTheWholeImageAgain) {
+  const Geometry& g = GEOMETRIES[0];
+  const PictureLayout layout = fit_picture(PictureKind::kitty, g.size, g.abilities);
+  auto picture = make_kitty_picture(layout, false);
+  PixelTerminal terminal(g.size.columns, g.size.rows, layout.cell_width, layout.cell_height);
+  Frame frame = scattered_frame(5);
+  ChangedBlocks changed;
+  changed.mark_all();
+  std::string out;
+  picture->draw(update_of(frame, changed, true), out);
+  for (int step = 1; step <= 3; ++step) {
+    const Frame before = frame;
+    frame.pixels[static_cast<std::size_t>((100 + step) * FRAME_WIDTH + 200)] = 0x00FF00u;
+    changed.clear();
+    compare_frames(before, frame, changed);
+    picture->draw(update_of(frame, changed, false), out);
+  }
+  ASSERT_TRUE(terminal.read(out)) << terminal.error();
+  EXPECT_EQ(first_difference(terminal.screen(), frame, layout, exactly), "");
+  EXPECT_EQ(terminal.kitty_images_sent, 4);
+  EXPECT_EQ(terminal.kitty_edits, 0);
 }
 
 }  // namespace

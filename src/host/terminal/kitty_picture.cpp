@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/frame/png_file.hpp"
+#include "host/terminal/merged_rectangles.hpp"
 #include "host/terminal/picture_image.hpp"
 
 namespace velumo {
@@ -13,6 +14,13 @@ namespace {
 
 // The largest piece of base64 a kitty graphics command may carry.
 constexpr std::size_t CHUNK = 4096;
+
+// The terminal's work for each command (kitty draws the image anew after each edit) is worth about
+// this many frame pixels sent again: changes closer than that go in one edit.
+constexpr long COMMAND_PIXELS = FRAME_WIDTH * FRAME_HEIGHT / 16;
+// Edits that together cover this much of the frame are sent as the whole image: one command
+// (in pieces), one picture for the terminal to make.
+constexpr long WHOLE_IMAGE_PIXELS = FRAME_WIDTH * FRAME_HEIGHT / 2;
 
 constexpr std::size_t base64_size(std::size_t bytes) {
   return (bytes + 2) / 3 * 4;
@@ -38,24 +46,29 @@ void append_command(std::string_view control, const std::string& png, std::strin
 
 class KittyPicture final : public TerminalPicture {
  public:
-  explicit KittyPicture(const PictureLayout& layout)
-      : layout_(layout), image_(layout), pixels_(static_cast<std::size_t>(image_.width())) {}
+  KittyPicture(const PictureLayout& layout, bool edits)
+      : layout_(layout),
+        edits_(edits),
+        image_(layout),
+        pixels_(static_cast<std::size_t>(image_.width())) {}
 
   void draw(const PictureUpdate& update, std::string& out) override {
-    if (update.whole || update.changed.all()) return draw_whole(update.frame, out);
+    if (update.whole) out += BLACK_SCREEN;
+    if (update.whole || !edits_ || update.changed.all()) return draw_whole(update.frame, out);
     update.changed.rectangles(rects_);
+    merge_rectangles(rects_, COMMAND_PIXELS);
+    if (area_of(rects_) >= WHOLE_IMAGE_PIXELS) return draw_whole(update.frame, out);
     for (const PixelRect& rect : rects_) draw_edit(update.frame, rect, out);
   }
 
   std::string_view removal() const override { return KITTY_DELETE_IMAGE; }
 
  private:
-  // An image sent again under its number replaces the one shown, placement and all; the cursor
-  // stays where it was (C=1), so nothing can scroll.
+  // An image sent again under its number replaces the one shown, placement and all, with nothing
+  // erased under it; the cursor stays where it was (C=1), so nothing can scroll.
   void draw_whole(const Frame& frame, std::string& out) {
     std::string png;
     if (!png_of(frame, 0, 0, image_.width(), image_.height(), png)) return;
-    out += BLACK_SCREEN;
     out += cursor_to(layout_.row, layout_.column);
     append_command("a=T,f=100,i=1,p=1,C=1,q=2", png, out);
   }
@@ -96,6 +109,7 @@ class KittyPicture final : public TerminalPicture {
   }
 
   const PictureLayout layout_;
+  const bool edits_;  // the terminal applies edits of the image shown
   PictureImage image_;
   std::vector<std::uint32_t> pixels_;
   std::vector<PixelRect> rects_;
@@ -103,8 +117,8 @@ class KittyPicture final : public TerminalPicture {
 
 }  // namespace
 
-std::unique_ptr<TerminalPicture> make_kitty_picture(const PictureLayout& layout) {
-  return std::make_unique<KittyPicture>(layout);
+std::unique_ptr<TerminalPicture> make_kitty_picture(const PictureLayout& layout, bool edits) {
+  return std::make_unique<KittyPicture>(layout, edits);
 }
 
 }  // namespace velumo

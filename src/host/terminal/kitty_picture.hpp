@@ -1,5 +1,6 @@
 // The picture as one kitty image, sent as PNG and replaced in place: the whole image at first,
-// then only the rectangles of it that changed, drawn into it as edits of its frame.
+// then, where the terminal applies them, the rectangles of it that changed, merged into a few and
+// drawn into it as edits of its frame; elsewhere, or where much changed, the whole image again.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@ namespace velumo {
 // itself. This takes it off the terminal; q=2: no reply on the keyboard's line.
 inline constexpr std::string_view KITTY_DELETE_IMAGE = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
 
-std::unique_ptr<TerminalPicture> make_kitty_picture(const PictureLayout& layout);
+// edits: the terminal applies edits of the image it shows (kitty does; Konsole does not).
+std::unique_ptr<TerminalPicture> make_kitty_picture(const PictureLayout& layout, bool edits);
 
 }  // namespace velumo

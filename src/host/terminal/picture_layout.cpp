@@ -66,7 +66,8 @@ PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& ab
   }
   switch (requested) {
     case TerminalMode::kitty:
-      return {PictureKind::kitty, ColourDepth::direct};
+      if (abilities.multiplexed) break;
+      return {PictureKind::kitty, ColourDepth::direct, true, abilities.kitty_frame_edits};
     case TerminalMode::sixels:
       return {PictureKind::sixels, ColourDepth::direct};
     case TerminalMode::symbols:
@@ -76,8 +77,12 @@ PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& ab
     case TerminalMode::automatic:
       break;
   }
-  if (abilities.kitty_images) return {PictureKind::kitty, ColourDepth::direct};
+  const bool kitty = abilities.kitty_images && !abilities.multiplexed;
+  if (kitty && abilities.kitty_frame_edits) {
+    return {PictureKind::kitty, ColourDepth::direct, true, true};
+  }
   if (abilities.sixels) return {PictureKind::sixels, ColourDepth::direct};
+  if (kitty) return {PictureKind::kitty, ColourDepth::direct, true, false};
   return {PictureKind::symbols, depth, abilities.sextants};
 }
 

@@ -31,16 +31,27 @@ struct TerminalAbilities {
   int cell_pixel_height = 0;
   // Whether its own background is dark, where it says.
   std::optional<bool> dark_background = std::nullopt;
+  // Applies an edit of a kitty image's frame to the image it shows; elsewhere images are sent
+  // whole.
+  bool kitty_frame_edits = false;
+  // Reached through tmux or screen, which take kitty images for titles: none is sent, asked
+  // for or not.
+  bool multiplexed = false;
 };
 
 struct PictureChoice {
   PictureKind kind = PictureKind::symbols;
   ColourDepth depth = ColourDepth::direct;  // of symbols; pictures in pixels are always direct
-  bool sextants = true;  // of symbols: sextants, or half blocks and quadrants (blocks)
+  bool sextants = true;      // of symbols: sextants, or half blocks and quadrants (blocks)
+  bool kitty_edits = false;  // of kitty images: what changed sent as edits of the image shown
 };
 
 // The best the terminal can do, or what was asked for: a request is obeyed even where the
-// database does not know the terminal for it, since the user knows better.
+// database does not know the terminal for it, since the user knows better; only kitty images
+// asked for through a multiplexer are drawn as the terminal's best, since they would show as a
+// title there, not as a picture. Of the terminals that take kitty images, kitty itself (which
+// applies edits) is sent kitty images; the others sixels where they answer that they take them
+// (whole kitty images cost them a PNG a frame), else whole kitty images.
 PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& abilities);
 
 // The terminal's size in cells, and in pixels where it tells them (0 where not).

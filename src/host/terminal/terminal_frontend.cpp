@@ -15,6 +15,7 @@
 #include "host/terminal/picture_layout.hpp"
 #include "host/terminal/raw_terminal.hpp"
 #include "host/terminal/terminal_description.hpp"
+#include "host/terminal/terminal_identity.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/terminal/terminal_picture.hpp"
 #include "host/terminal/terminal_queries.hpp"
@@ -86,7 +87,7 @@ class TerminalFrontend final : public InteractiveFrontend {
     TerminalAnswers answers;
     if (settings.input_fd >= 0) {
       std::unique_ptr<TerminalKeys> keys = make_terminal_key_source(settings.input_fd, false);
-      if (keys && worth_asking(settings.environment)) ask(*keys, answers);
+      if (keys && worth_asking(settings.environment)) ask(*keys, answers, settings.environment);
       keys_ = std::move(keys);
     }
     abilities_ = with_answers(terminal_.abilities(), answers, settings.environment);
@@ -129,7 +130,8 @@ class TerminalFrontend final : public InteractiveFrontend {
  private:
   void fit(const TerminalSize& size);
   void follow_job_control();
-  void ask(TerminalKeys& keys, TerminalAnswers& answers);
+  void ask(TerminalKeys& keys, TerminalAnswers& answers,
+           const std::vector<std::string>& environment);
 
   const Font& font_;
   const int output_fd_;
@@ -161,8 +163,9 @@ class TerminalFrontend final : public InteractiveFrontend {
   bool finished_ = false;
 };
 
-void TerminalFrontend::ask(TerminalKeys& keys, TerminalAnswers& answers) {
-  writer_.write(TERMINAL_QUERIES);
+void TerminalFrontend::ask(TerminalKeys& keys, TerminalAnswers& answers,
+                           const std::vector<std::string>& environment) {
+  writer_.write(terminal_questions(environment));
   for (const std::string& answer :
        keys.read_answers(is_last_terminal_answer, TERMINAL_ANSWER_TIMEOUT_MS)) {
     read_terminal_answer(answer, answers);

@@ -9,7 +9,7 @@ namespace velumo {
 std::unique_ptr<TerminalPicture> make_terminal_picture(const PictureChoice& choice,
                                                        const PictureLayout& layout) {
   if (choice.kind == PictureKind::symbols) return make_symbol_picture(choice, layout);
-  if (choice.kind == PictureKind::kitty) return make_kitty_picture(layout);
+  if (choice.kind == PictureKind::kitty) return make_kitty_picture(layout, choice.kitty_edits);
   return make_sixel_picture(layout);
 }
 

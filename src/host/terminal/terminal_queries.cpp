@@ -5,6 +5,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "host/terminal/environment_value.hpp"
+#include "host/terminal/terminal_identity.hpp"
+
 namespace velumo {
 
 namespace {
@@ -93,27 +96,15 @@ std::string lowered(std::string_view text) {
   return out;
 }
 
-std::string_view value_in(const std::vector<std::string>& environment, std::string_view name) {
-  for (const std::string& entry : environment) {
-    if (entry.size() > name.size() && starts_with(entry, name) && entry[name.size()] == '=') {
-      return std::string_view(entry).substr(name.size() + 1);
-    }
-  }
-  return {};
-}
-
-bool is_set(const std::vector<std::string>& environment, std::string_view name) {
-  return !value_in(environment, name).empty();
-}
-
 // Terminals known to hold back a frame between the marks of a synchronized update, by what they
 // put in the environment; a terminal that answers the question itself is believed before this.
 bool known_to_synchronize(const std::vector<std::string>& environment) {
-  const std::string_view term = value_in(environment, "TERM");
+  const std::string_view term = environment_value(environment, "TERM");
   for (const std::string_view known : {"xterm-kitty", "foot", "wezterm", "contour"}) {
     if (starts_with(term, known)) return true;
   }
-  return is_set(environment, "KITTY_WINDOW_ID") || is_set(environment, "WEZTERM_PANE");
+  return environment_has(environment, "KITTY_WINDOW_ID") ||
+         environment_has(environment, "WEZTERM_PANE");
 }
 
 // Terminals that draw the sextant symbols themselves (not from a font that may lack them): kitty,
@@ -125,16 +116,17 @@ bool known_to_draw_sextants(const TerminalAnswers& answers,
   for (const std::string_view name : {"kitty", "foot", "wezterm", "contour"}) {
     if (version.find(name) != std::string::npos) return true;
   }
-  const std::string term = lowered(value_in(environment, "TERM"));
+  const std::string term = lowered(environment_value(environment, "TERM"));
   if (term.find("kitty") != std::string::npos || starts_with(term, "foot") ||
       term.find("wezterm") != std::string::npos || term.find("contour") != std::string::npos) {
     return true;
   }
-  if (is_set(environment, "KITTY_WINDOW_ID") || is_set(environment, "WEZTERM_EXECUTABLE")) {
+  if (environment_has(environment, "KITTY_WINDOW_ID") ||
+      environment_has(environment, "WEZTERM_EXECUTABLE")) {
     return true;
   }
-  if (value_in(environment, "TERM_PROGRAM") == "WezTerm") return true;
-  const std::string_view vte = value_in(environment, "VTE_VERSION");
+  if (environment_value(environment, "TERM_PROGRAM") == "WezTerm") return true;
+  const std::string_view vte = environment_value(environment, "VTE_VERSION");
   int vte_version = 0;
   std::from_chars(vte.data(), vte.data() + vte.size(), vte_version);
   return vte_version >= 6600;
@@ -221,6 +213,11 @@ TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswer
   }
   if (answers.dark_background) abilities.dark_background = answers.dark_background;
   abilities.sextants = answers.kitty_images || known_to_draw_sextants(answers, environment);
+  abilities.kitty_frame_edits = applies_kitty_frame_edits(answers.version, environment);
+  // A multiplexer's own answers may say kitty images where they cannot pass through it, and the
+  // outer terminal's variables stay in its environment.
+  abilities.multiplexed = inside_multiplexer(environment);
+  if (abilities.multiplexed) abilities.kitty_images = false;
   return abilities;
 }
 

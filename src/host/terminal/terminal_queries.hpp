@@ -18,15 +18,16 @@ namespace velumo {
 
 // Kitty graphics (a 1x1 image queried, never shown), the terminal's version, the sixel image's
 // largest size, the cell's size in pixels, synchronized output, the background colour, and the
-// primary device attributes.
-inline constexpr std::string_view TERMINAL_QUERIES =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
+// primary device attributes. The kitty query and the background colour are strings (APC, OSC);
+// the others control sequences (CSI).
+inline constexpr std::string_view KITTY_QUERY = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+inline constexpr std::string_view SEQUENCE_QUERIES =
     "\x1b[>q"
     "\x1b[?2;4;0S"
     "\x1b[16t"
-    "\x1b[?2026$p"
-    "\x1b]11;?\x1b\\"
-    "\x1b[c";
+    "\x1b[?2026$p";
+inline constexpr std::string_view BACKGROUND_QUERY = "\x1b]11;?\x1b\\";
+inline constexpr std::string_view DEVICE_ATTRIBUTES_QUERY = "\x1b[c";
 
 // The longest a terminal that answers nothing holds up the start.
 inline constexpr int TERMINAL_ANSWER_TIMEOUT_MS = 100;
