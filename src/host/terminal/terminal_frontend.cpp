@@ -39,9 +39,11 @@ constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x
 // can complains of an end without a beginning.
 constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
 constexpr std::string_view SYNC_END = "\x1b[?2026l";
-// Given back in this order: attributes and wrapping are the usual ones, the terminal's own
-// screen comes back with the cursor where it was, and the cursor shows.
-constexpr std::string_view LEAVE = "\x1b[0m\x1b[?7h\x1b[?1049l";
+// Given back in this order: the picture erased (a terminal that has no alternate screen, as GNU
+// screen by default, or that ignores it would keep it under the final text), attributes and
+// wrapping the usual ones, the terminal's own screen back with the cursor where it was, and the
+// cursor shown. Without the alternate screen the final text then starts at the top.
+constexpr std::string_view LEAVE = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l";
 constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 
 // A bell rung again within this time adds nothing: a message full of bells would otherwise keep
