@@ -245,7 +245,7 @@ TEST(PictureChoice, TakesTheBestTheTerminalHasUnlessTheUserAsked) {
   const Case cases[] = {
       {TerminalMode::automatic, kitty(true, true, false), PictureKind::kitty, {}, true},
       // Konsole: kitty images without edits, and sixels.
-      {TerminalMode::automatic, kitty(true, false, false), PictureKind::sixels, {}},
+      {TerminalMode::automatic, kitty(true, false, false), PictureKind::kitty, {}, false},
       {TerminalMode::automatic, kitty(false, false, false), PictureKind::kitty, {}, false},
       {TerminalMode::kitty, kitty(true, false, false), PictureKind::kitty, {}, false},
       // Through a multiplexer kitty images are never drawn, asked for or not.

@@ -39,6 +39,8 @@ enum class Terminal {
   plain_xterm,  // as it starts with nothing said: no sixels, its default font (no sextants)
   kitty,
   foot,  // on weston
+  konsole,
+  mlterm,  // with 6 x 12 cells: its cells end on a sixel band's edge
 };
 
 // How the picture was drawn, told by what the program wrote.
@@ -141,6 +143,28 @@ std::vector<std::string> terminal_command(const Case& c, const std::string& prog
               "sh",
               "-c",
               program};
+    case Terminal::konsole:
+      // Konsole wants a session bus of its own (as root under Xvfb there is none) and Qt's X11
+      // platform; its window is given in pixels by Qt's own option.
+      return {"dbus-run-session",
+              "--",
+              "konsole",
+              "--nofork",
+              "--hide-menubar",
+              "--hide-tabbar",
+              "-qwindowgeometry",
+              std::to_string(c.width) + "x" + std::to_string(c.height),
+              "-e",
+              "sh",
+              "-c",
+              program};
+    case Terminal::mlterm:
+      return {
+          "mlterm", "-w",      "10",
+          "-b",     "#204060", "-f",
+          "white",  "-g",      std::to_string(c.width / 6) + "x" + std::to_string(c.height / 12),
+          "-e",     "sh",      "-c",
+          program};
     case Terminal::foot:
       return {"foot",
               "--config=/dev/null",
@@ -157,7 +181,16 @@ std::vector<std::string> terminal_command(const Case& c, const std::string& prog
 }
 
 const char* window_class(Terminal terminal) {
-  return terminal == Terminal::kitty ? "^kitty$" : "^xterm$";
+  switch (terminal) {
+    case Terminal::kitty:
+      return "^kitty$";
+    case Terminal::konsole:
+      return "^konsole$";
+    case Terminal::mlterm:
+      return "^mlterm$";
+    default:
+      return "^xterm$";
+  }
 }
 
 class TerminalWindow {
@@ -185,7 +218,10 @@ class TerminalWindow {
                              {"WAYLAND_DISPLAY", std::nullopt},
                              {"HOME", folder.path("")},
                              {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                             {"KITTY_CONFIG_DIRECTORY", folder.path("")}};
+                             {"KITTY_CONFIG_DIRECTORY", folder.path("")},
+                             {"XDG_CONFIG_HOME", folder.path("")},
+                             {"XDG_RUNTIME_DIR", folder.path("")},
+                             {"QT_QPA_PLATFORM", "xcb"}};
     }
     std::string program = shell_quoted(VELUMO_BINARY) + " --display=terminal";
     for (const std::string& argument : arguments) program += " " + shell_quoted(argument);
@@ -322,6 +358,10 @@ bool available(Terminal terminal) {
       return x && on_path("openbox") && on_path("kitty");
     case Terminal::foot:
       return x && on_path("weston") && on_path("foot");
+    case Terminal::konsole:
+      return x && on_path("openbox") && on_path("konsole") && on_path("dbus-run-session");
+    case Terminal::mlterm:
+      return x && on_path("openbox") && on_path("mlterm");
   }
   return false;
 }
@@ -333,7 +373,8 @@ void check_still_screen(const Case& c) {
   SCOPED_TRACE(c.name);
   // Never skipped: tools/install-dependencies installs every one of these.
   ASSERT_TRUE(available(c.terminal))
-      << "needs Xvfb, xdotool, openbox, xterm, kitty, weston, foot and script";
+      << "needs Xvfb, xdotool, openbox, xterm, kitty, weston, foot, konsole, dbus, mlterm and "
+         "script";
   TerminalWindow window(c);
   const std::string shot_path = window.folder.path("screen.png");
   std::vector<std::string> arguments{std::string("--terminal-mode=") + c.mode};
@@ -353,7 +394,8 @@ void check_still_screen(const Case& c) {
   ASSERT_GT(shown.width, 0);
 
   // Sixel colours are whole percentages: xterm shows each of the machine's colours as the nearest
-  // whole percentage's, foot rounds them down, which gives these colours back as they were.
+  // whole percentage's, foot and mlterm round them down, which gives these colours back as they
+  // were.
   const auto form = c.terminal == Terminal::xterm ? as_sixel_colour : exactly;
   const auto at = find_picture(shown, shot, c.scale, form);
   if (!at) {
@@ -400,6 +442,23 @@ TEST(TerminalEndToEnd, FootOnWestonShowsTheSixelPictureOfAStillScreenPixelForPix
   const Case cases[] = {
       {"1x", Terminal::foot, 760, 500, "sixels", Drawn::sixels, 1},
       {"2x, chosen by the program", Terminal::foot, 1400, 900, "auto", Drawn::sixels, 2},
+  };
+  for (const Case& c : cases) check_still_screen(c);
+}
+
+// Konsole answers the kitty query but ignores edits of an image: left to choose, the program
+// sends it each changed frame as the whole image. (Its sixels show the frame too, but leave a
+// cell column of its own background beside the picture.)
+TEST(TerminalEndToEnd, KonsoleShowsTheStillScreenPixelForPixel) {
+  const Case cases[] = {
+      {"auto: whole kitty images", Terminal::konsole, 760, 500, "auto", Drawn::kitty, 1},
+  };
+  for (const Case& c : cases) check_still_screen(c);
+}
+
+TEST(TerminalEndToEnd, MltermShowsTheSixelPictureOfAStillScreenPixelForPixel) {
+  const Case cases[] = {
+      {"auto: sixels", Terminal::mlterm, 720, 480, "auto", Drawn::sixels, 1},
   };
   for (const Case& c : cases) check_still_screen(c);
 }

@@ -78,11 +78,8 @@ PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& ab
       break;
   }
   const bool kitty = abilities.kitty_images && !abilities.multiplexed;
-  if (kitty && abilities.kitty_frame_edits) {
-    return {PictureKind::kitty, ColourDepth::direct, true, true};
-  }
+  if (kitty) return {PictureKind::kitty, ColourDepth::direct, true, abilities.kitty_frame_edits};
   if (abilities.sixels) return {PictureKind::sixels, ColourDepth::direct};
-  if (kitty) return {PictureKind::kitty, ColourDepth::direct, true, false};
   return {PictureKind::symbols, depth, abilities.sextants};
 }
 

@@ -49,9 +49,9 @@ struct PictureChoice {
 // The best the terminal can do, or what was asked for: a request is obeyed even where the
 // database does not know the terminal for it, since the user knows better; only kitty images
 // asked for through a multiplexer are drawn as the terminal's best, since they would show as a
-// title there, not as a picture. Of the terminals that take kitty images, kitty itself (which
-// applies edits) is sent kitty images; the others sixels where they answer that they take them
-// (whole kitty images cost them a PNG a frame), else whole kitty images.
+// title there, not as a picture. Kitty images come before sixels: where the terminal applies
+// edits of them (kitty), only what changed is sent; elsewhere (Konsole, whose sixels leave a
+// cell column of its own background beside the picture) the whole image at each change.
 PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& abilities);
 
 // The terminal's size in cells, and in pixels where it tells them (0 where not).
