@@ -1,8 +1,10 @@
-// The real program in real terminals that show pixels (xterm's and foot's sixels, kitty's images)
-// on a virtual X server (foot on weston on one): a still screen read back from the terminal's
-// window and held against the program's own screenshot of it, pixel for pixel, at 1x and 2x, with
-// black round it. Left to choose for itself, the program is seen to take what each terminal shows
-// best: what it chose is read from what it wrote, recorded between it and the terminal.
+// The real program in real terminals that show pixels (xterm's, foot's and mlterm's sixels,
+// kitty's and Konsole's images) on a virtual X server (foot on weston on one): a still screen read
+// back from the terminal's window and held against the program's own screenshot of it, pixel for
+// pixel, at 1x and 2x, with black round it; in a terminal that draws symbols (xfce4-terminal, on
+// VTE), the still screen's text as the terminal selects it. Left to choose for itself, the program
+// is seen to take what each terminal shows best: what it chose is read from what it wrote,
+// recorded between it and the terminal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +43,7 @@ enum class Terminal {
   foot,  // on weston
   konsole,
   mlterm,  // with 6 x 12 cells: its cells end on a sixel band's edge
+  vte,     // xfce4-terminal: no sixels, no kitty images; it draws the sextants itself
 };
 
 // How the picture was drawn, told by what the program wrote.
@@ -165,6 +168,20 @@ std::vector<std::string> terminal_command(const Case& c, const std::string& prog
           "white",  "-g",      std::to_string(c.width / 6) + "x" + std::to_string(c.height / 12),
           "-e",     "sh",      "-c",
           program};
+    case Terminal::vte:
+      // Like Konsole, a session bus of its own; no server shared with other windows.
+      return {"dbus-run-session",
+              "--",
+              "xfce4-terminal",
+              "--disable-server",
+              "--hide-menubar",
+              "--hide-toolbar",
+              "--hide-scrollbar",
+              "--geometry=" + std::to_string(c.width / 8) + "x" + std::to_string(c.height / 16),
+              "-x",
+              "sh",
+              "-c",
+              program};
     case Terminal::foot:
       return {"foot",
               "--config=/dev/null",
@@ -188,6 +205,8 @@ const char* window_class(Terminal terminal) {
       return "^konsole$";
     case Terminal::mlterm:
       return "^mlterm$";
+    case Terminal::vte:
+      return "^xfce4-terminal$";
     default:
       return "^xterm$";
   }
@@ -219,6 +238,10 @@ class TerminalWindow {
                              {"HOME", folder.path("")},
                              {"LIBGL_ALWAYS_SOFTWARE", "1"},
                              {"KITTY_CONFIG_DIRECTORY", folder.path("")},
+                             // Konsole and xfce4-terminal as root under Xvfb: their settings
+                             // in the test's folder, a runtime folder (none is made for root
+                             // without a login), and Qt on X11 (it looks for Wayland first).
+                             // Each runs under dbus-run-session (terminal_command).
                              {"XDG_CONFIG_HOME", folder.path("")},
                              {"XDG_RUNTIME_DIR", folder.path("")},
                              {"QT_QPA_PLATFORM", "xcb"}};
@@ -264,6 +287,14 @@ class TerminalWindow {
       }
     }
     return last;
+  }
+
+  // The whole of the terminal's text as it selects it (its Select All, Shift+Ctrl+A), one line
+  // a row.
+  std::string selected_text() const {
+    tool({"xdotool", "windowactivate", "--sync", std::to_string(window_)});
+    tool({"xdotool", "key", "--clearmodifiers", "shift+ctrl+a"});
+    return primary_selection(display_->name());
   }
 
   // Types a key into the terminal until the program has ended; its exit status.
@@ -362,6 +393,8 @@ bool available(Terminal terminal) {
       return x && on_path("openbox") && on_path("konsole") && on_path("dbus-run-session");
     case Terminal::mlterm:
       return x && on_path("openbox") && on_path("mlterm");
+    case Terminal::vte:
+      return x && on_path("openbox") && on_path("xfce4-terminal") && on_path("dbus-run-session");
   }
   return false;
 }
@@ -373,8 +406,8 @@ void check_still_screen(const Case& c) {
   SCOPED_TRACE(c.name);
   // Never skipped: tools/install-dependencies installs every one of these.
   ASSERT_TRUE(available(c.terminal))
-      << "needs Xvfb, xdotool, openbox, xterm, kitty, weston, foot, konsole, dbus, mlterm and "
-         "script";
+      << "needs Xvfb, xdotool, openbox, xterm, kitty, weston, foot, konsole, dbus, mlterm, "
+         "xfce4-terminal and script";
   TerminalWindow window(c);
   const std::string shot_path = window.folder.path("screen.png");
   std::vector<std::string> arguments{std::string("--terminal-mode=") + c.mode};
@@ -461,6 +494,51 @@ TEST(TerminalEndToEnd, MltermShowsTheSixelPictureOfAStillScreenPixelForPixel) {
       {"auto: sixels", Terminal::mlterm, 720, 480, "auto", Drawn::sixels, 1},
   };
   for (const Case& c : cases) check_still_screen(c);
+}
+
+// Where the picture is drawn in symbols, the still screen's text is the terminal's own
+// characters: read back as the terminal selects them, every letter of each line is there, in
+// order, with nothing between the letters of a word.
+void check_text_of_still_screen(const Case& c, const std::vector<std::string>& words_by_line) {
+  SCOPED_TRACE(c.name);
+  ASSERT_TRUE(available(c.terminal)) << "needs Xvfb, xdotool, openbox, xfce4-terminal and dbus";
+  TerminalWindow window(c);
+  std::vector<std::string> arguments{std::string("--terminal-mode=") + c.mode};
+  arguments.insert(arguments.end(), STILL_SCREEN.begin(), STILL_SCREEN.end());
+  arguments.emplace_back("hello");
+  ASSERT_TRUE(window.start(arguments, true)) << "no terminal window came";
+  window.settled();
+  const std::string text = window.selected_text();
+  EXPECT_EQ(window.end_with_a_key(), 0) << read_file(window.folder.path("stderr"));
+  EXPECT_STREQ(name_of(drawn_in(read_file(window.folder.path("written")))), name_of(c.drawn));
+  for (const std::string& words : words_by_line) {
+    // The words in order on one line, blanks or symbols between them.
+    bool found = false;
+    for (std::size_t start = 0; start < text.size() && !found;) {
+      const std::size_t end = std::min(text.find('\n', start), text.size());
+      const std::string line = text.substr(start, end - start);
+      std::size_t at = 0;
+      found = true;
+      for (std::size_t from = 0; from < words.size() && found;) {
+        const std::size_t space = std::min(words.find(' ', from), words.size());
+        const std::string word = words.substr(from, space - from);
+        at = line.find(word, at);
+        found = at != std::string::npos;
+        if (found) at += word.size();
+        from = space + 1;
+      }
+      start = end + 1;
+    }
+    EXPECT_TRUE(found) << "\"" << words << "\" on no line of\n" << text;
+  }
+}
+
+TEST(TerminalEndToEnd, VteShowsEveryLetterOfTheStillScreensText) {
+  // 100 x 30 cells: the symbols take 80 x 25 of them, a cell for every text cell.
+  check_text_of_still_screen(
+      {"xfce4-terminal, auto", Terminal::vte, 800, 480, "auto", Drawn::sextants, 0},
+      {"引数が許される範囲ではありません(ERR=5)", "module=VELUMO at address 1021:0010",
+       "何かキーを押してください"});
 }
 
 TEST(TerminalEndToEnd, LeftToChooseTheProgramTakesWhatTheTerminalShowsBest) {

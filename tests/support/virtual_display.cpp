@@ -12,9 +12,11 @@
 #include <fstream>
 #include <iterator>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #if VELUMO_TEST_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #endif
@@ -183,6 +185,44 @@ Picture capture_window(const std::string& display, unsigned long window) {
   XSetErrorHandler(previous);
   XCloseDisplay(x);
   return picture;
+}
+
+std::string primary_selection(const std::string& display) {
+  std::string text;
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return text;
+  const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+  const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+  const Atom property = XInternAtom(x, "VELUMO_SELECTION", False);
+  XConvertSelection(x, XA_PRIMARY, utf8, property, window, CurrentTime);
+  XFlush(x);
+  // The owner answers with a SelectionNotify event; a display that never does is left after a
+  // few seconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  XEvent event{};
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    if (XCheckTypedWindowEvent(x, window, SelectionNotify, &event)) {
+      answered = true;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  if (answered && event.xselection.property != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, property, 0, 1 << 20, True, AnyPropertyType, &type, &format,
+                           &items, &left, &data) == Success &&
+        data) {
+      if (format == 8) text.assign(reinterpret_cast<const char*>(data), items);
+      XFree(data);
+    }
+  }
+  XDestroyWindow(x, window);
+  XCloseDisplay(x);
+  return text;
 }
 #endif
 

@@ -67,6 +67,9 @@ CellDifferences differing_cells(int message_row, const std::function<bool(int x,
 #if VELUMO_TEST_X11
 // What the window shows now on the named display; empty when it cannot be read.
 Picture capture_window(const std::string& display, unsigned long window);
+// The text of the display's primary selection (what a terminal selected), as UTF-8; empty when
+// nothing is selected or its owner gives no text within a few seconds.
+std::string primary_selection(const std::string& display);
 #endif
 
 }  // namespace velumo::testing
