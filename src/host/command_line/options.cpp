@@ -381,6 +381,8 @@ std::string help_text() {
       "a screensaver, the keys are the screensaver's: SIGTERM ends the run.\n"
       "In a terminal, symbols need a font with the sextant characters: where the\n"
       "picture shows boxes or question marks, try --terminal-mode=blocks.\n"
+      "Inside tmux or screen no kitty image is sent (it would be taken for a title):\n"
+      "auto takes sixels where the multiplexer has them, else symbols or blocks.\n"
       "The window opens on X11 (DISPLAY) or Wayland (WAYLAND_DISPLAY); with both set,\n"
       "on X11. SDL_VIDEODRIVER=wayland (or x11) picks the one it opens on.\n"
       "Exit status: 0 when the program ran, even when it ended with a run-time error;\n"
