@@ -531,10 +531,11 @@ TEST(SymbolPicture, TheTextIsTheTerminalsOwnCharactersOverThePicture) {
 }
 
 TEST(SymbolPicture, PrintsTheCellsInTheColoursTheTerminalHas) {
-  // Two cells: the left all white, the right with its left column of sub-cells red.
+  // Two cells, each over a text cell (the first two of the top row): the left all white, the
+  // right with its left column of sub-cells red.
   Frame frame = filled(BLACK);
-  paint(frame, 0, 0, 320, FRAME_HEIGHT, WHITE);
-  paint(frame, 320, 0, 160, FRAME_HEIGHT, RED);
+  paint(frame, 0, 0, 8, FRAME_HEIGHT, WHITE);
+  paint(frame, 8, 0, 4, FRAME_HEIGHT, RED);
   PictureLayout layout;
   layout.columns = 2;
   layout.rows = 1;
