@@ -31,6 +31,12 @@ std::optional<std::vector<int>> numbers_of(std::string_view text) {
   }
 }
 
+// A size in pixels a real screen can show: anything beyond is ignored (fit_picture then checks
+// the cells against the terminal's own number of them).
+bool plausible_pixels(int pixels, int least) {
+  return pixels >= least && pixels <= LARGEST_WINDOW_PIXELS;
+}
+
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -155,7 +161,7 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
     // Item 2 (the sixel image's size), status 0 (done), width, height.
     const auto numbers = numbers_of(*graphics);
     if (numbers && numbers->size() == 4 && (*numbers)[0] == 2 && (*numbers)[1] == 0 &&
-        (*numbers)[2] > 0 && (*numbers)[3] > 0) {
+        plausible_pixels((*numbers)[2], 1) && plausible_pixels((*numbers)[3], 1)) {
       answers.largest_sixel_width = (*numbers)[2];
       answers.largest_sixel_height = (*numbers)[3];
     }
@@ -171,8 +177,9 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
   }
   if (const auto size = inside(answer, "\x1b[", "t")) {
     const auto numbers = numbers_of(*size);
-    if (numbers && numbers->size() == 3 && (*numbers)[0] == 6 && (*numbers)[1] > 0 &&
-        (*numbers)[2] > 0) {
+    if (numbers && numbers->size() == 3 && (*numbers)[0] == 6 &&
+        plausible_pixels((*numbers)[1], SMALLEST_CELL_PIXELS) &&
+        plausible_pixels((*numbers)[2], SMALLEST_CELL_PIXELS)) {
       answers.cell_pixel_height = (*numbers)[1];
       answers.cell_pixel_width = (*numbers)[2];
     }
