@@ -14,6 +14,10 @@ namespace {
 constexpr int USUAL_CELL_WIDTH = 8;
 constexpr int USUAL_CELL_HEIGHT = 16;
 
+// Symbols at more than four times 80 x 25 would split a frame pixel between sub-cells: they
+// would show nothing more, at the cost of cells without number.
+constexpr int LARGEST_SYMBOL_MULTIPLE = 4;
+
 int cells_for(int pixels, int cell) {
   return (pixels + cell - 1) / cell;
 }
@@ -43,6 +47,9 @@ PictureLayout fit_pixels(PictureKind kind, int columns, int rows,
     const int across = cells_for(width, cell_w);
     const int down = rows_for(kind, height, cell_h);
     if (across > columns || down > usable_rows) return false;
+    if (across * cell_w > LARGEST_WINDOW_PIXELS || down * cell_h > LARGEST_WINDOW_PIXELS) {
+      return false;
+    }
     return !sixels || (across * cell_w <= abilities.largest_sixel_width &&
                        rows_showing(kind, down, cell_h) <= abilities.largest_sixel_height);
   };
@@ -51,16 +58,19 @@ PictureLayout fit_pixels(PictureKind kind, int columns, int rows,
   int width = FRAME_WIDTH * scale;
   int height = FRAME_HEIGHT * scale;
   if (!fits(width, height)) {
-    // The room there is, and the frame's shape in it.
+    // The room there is in whole cells, and the frame's shape in it.
     scale = 0;
-    int room_w = columns * cell_w;
-    int room_h = rows_showing(kind, usable_rows, cell_h);
+    int room_columns = std::min(columns, LARGEST_WINDOW_PIXELS / cell_w);
+    int room_rows = std::min(usable_rows, LARGEST_WINDOW_PIXELS / cell_h);
     if (sixels) {
-      room_w = std::min(room_w, abilities.largest_sixel_width);
-      room_h = std::min(room_h, whole_sixel_bands(abilities.largest_sixel_height));
+      room_columns = std::min(room_columns, abilities.largest_sixel_width / cell_w);
+      while (room_rows > 1 &&
+             rows_showing(kind, room_rows, cell_h) > abilities.largest_sixel_height) {
+        --room_rows;
+      }
     }
-    room_w = std::max(1, room_w);
-    room_h = std::max(1, room_h);
+    const int room_w = std::max(1, room_columns * cell_w);
+    const int room_h = std::max(1, rows_showing(kind, room_rows, cell_h));
     if (static_cast<long long>(room_w) * FRAME_HEIGHT <=
         static_cast<long long>(room_h) * FRAME_WIDTH) {
       width = room_w;
@@ -69,6 +79,10 @@ PictureLayout fit_pixels(PictureKind kind, int columns, int rows,
       height = room_h;
       width = std::max(1, room_h * FRAME_WIDTH / FRAME_HEIGHT);
     }
+    // Room to spare one way (a cell taller than the sixel images the terminal takes) is still no
+    // room for more than 1x.
+    width = std::min(width, FRAME_WIDTH - 1);
+    height = std::min(height, FRAME_HEIGHT - 1);
   }
   layout.scale = scale;
   layout.shown_width = width;
@@ -134,7 +148,8 @@ PictureLayout fit_picture(PictureKind kind, const TerminalSize& size,
   }
   if (kind != PictureKind::symbols) return fit_pixels(kind, columns, rows, abilities, layout);
   if (columns >= TEXT_COLUMNS && rows >= TEXT_ROWS_MAX) {
-    const int times = std::min(columns / TEXT_COLUMNS, rows / TEXT_ROWS_MAX);
+    const int times =
+        std::min({columns / TEXT_COLUMNS, rows / TEXT_ROWS_MAX, LARGEST_SYMBOL_MULTIPLE});
     layout.columns = TEXT_COLUMNS * times;
     layout.rows = TEXT_ROWS_MAX * times;
     layout.column = 1 + (columns - layout.columns) / 2;

@@ -99,18 +99,19 @@ inline int whole_sixel_bands(int pixels) {
 
 // The frame at its own shape, as large as the terminal allows, centred.
 //
-// Symbols give every text column a column of cells of its own: on 80 x 25 cells or more a whole
-// multiple of that, on fewer rows or columns one cell for each text cell the terminal has room
-// for (SymbolPicture says which rows and columns of the text give way). Symbols may fill every
-// row.
+// Symbols give every text column a column of cells of its own: on 80 x 25 cells or more a
+// whole multiple of that (at most four times), on fewer rows or columns one cell for each text
+// cell the terminal has room for (SymbolPicture says which rows and columns of the text give
+// way). Symbols may fill every row.
 //
 // A picture in pixels leaves the bottom row free, since the cursor goes to the line below it and
 // would scroll the screen from there. It is shown at a whole multiple of the frame's size, so
-// that every dot stays sharp: the largest that fits the terminal (and, for sixels, the largest
-// image it takes), padded with black to whole cells. Where not even 1x fits, the whole frame is
-// reduced to the room there is, as a whole picture reads better than a part of one, and better
-// than symbols. The cell size is the terminal's window size over its cells, else what the
-// terminal answered, else 8 x 16, each only where it is plausible_cells().
+// that every dot stays sharp: the largest that fits the terminal (for sixels, the largest image
+// it takes; never more than LARGEST_WINDOW_PIXELS), padded with black to whole cells. Where not
+// even 1x fits, the whole frame is reduced to the room there is, as a whole picture reads better
+// than a part of one, and better than symbols. The cell size is the terminal's window size over
+// its cells, else what the terminal answered, else 8 x 16, each only where it is
+// plausible_cells().
 PictureLayout fit_picture(PictureKind kind, const TerminalSize& size,
                           const TerminalAbilities& abilities = {});
 
