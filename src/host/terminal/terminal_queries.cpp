@@ -160,10 +160,11 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
   if (const auto graphics = inside(answer, "\x1b[?", "S")) {
     // Item 2 (the sixel image's size), status 0 (done), width, height.
     const auto numbers = numbers_of(*graphics);
+    // A limit beyond any screen (foot says 10000 x 10000) is no limit: the window's is.
     if (numbers && numbers->size() == 4 && (*numbers)[0] == 2 && (*numbers)[1] == 0 &&
-        plausible_pixels((*numbers)[2], 1) && plausible_pixels((*numbers)[3], 1)) {
-      answers.largest_sixel_width = (*numbers)[2];
-      answers.largest_sixel_height = (*numbers)[3];
+        (*numbers)[2] > 0 && (*numbers)[3] > 0) {
+      answers.largest_sixel_width = std::min((*numbers)[2], LARGEST_WINDOW_PIXELS);
+      answers.largest_sixel_height = std::min((*numbers)[3], LARGEST_WINDOW_PIXELS);
     }
     return;
   }
