@@ -151,6 +151,8 @@ TEST(HostileTerminal, EveryRunEndsOnTimeInOrderAndNoAnswerIsAKey) {
        "\x1b[6;100000;100000t\x1b[?2;0;100000;100000S" + sixels},
       {"sixel images of 8192 pixels, cells as large as a window of 8192 allows", "sixels",
        "\x1b[6;273;81t\x1b[?2;0;8192;8192S" + sixels},
+      {"kitty images on cells as large as a window of 8192 allows", "kitty",
+       kitty_ok + "\x1b[6;273;81t\x1b[?62;c"},
       {"a window of 65535 x 65535 pixels, kitty images", "auto", kitty_ok + "\x1b[?62;c", false,
        65535, 65535},
       {"a window of 65535 x 65535 pixels, sixels", "sixels", sixels, false, 65535, 65535},
