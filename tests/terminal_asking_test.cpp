@@ -73,6 +73,9 @@ TEST(TerminalAnswers, EachAnswerTellsWhatItSaysAndGarbageTellsNothing) {
       {"\x1b]11;rgb:00000/0/0\x07", "five digits"},
       {"\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\", "kitty's error"},
       {"\x1b_Gi=7;OK\x1b\\", "another image's answer"},
+      {"\x1b[6;100000;100000t", "cells larger than any screen"},
+      {"\x1b[6;20;100000t", "cells wider than any screen"},
+      {"\x1b[6;1;1t", "cells of a pixel"},
   };
   for (const Case& c : garbage) {
     TerminalAnswers got;
@@ -82,6 +85,11 @@ TEST(TerminalAnswers, EachAnswerTellsWhatItSaysAndGarbageTellsNothing) {
     EXPECT_EQ(got.largest_sixel_width + got.cell_pixel_width, 0) << c.what;
     EXPECT_FALSE(got.dark_background.has_value()) << c.what;
   }
+  // A sixel limit beyond any screen is no limit: the largest window's.
+  TerminalAnswers unlimited;
+  read_terminal_answer("\x1b[?2;0;10000;999999S", unlimited);
+  EXPECT_EQ(unlimited.largest_sixel_width, LARGEST_WINDOW_PIXELS);
+  EXPECT_EQ(unlimited.largest_sixel_height, LARGEST_WINDOW_PIXELS);
   EXPECT_TRUE(is_last_terminal_answer("\x1b[?1;2c"));
   EXPECT_FALSE(is_last_terminal_answer("\x1b[>1;95;0c")) << "secondary attributes";
 }

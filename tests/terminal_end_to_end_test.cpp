@@ -93,7 +93,8 @@ class TmuxRun {
  public:
   // `environment`: changes for the program, as env(1) takes them ("-u DISPLAY", "NAME=value").
   explicit TmuxRun(const std::vector<std::string>& arguments,
-                   const std::vector<std::string>& environment = {}) {
+                   const std::vector<std::string>& environment = {}, int columns = PANE_COLUMNS,
+                   int rows = PANE_ROWS) {
     std::string program = "env";
     for (const std::string& change : environment) program += " " + change;
     program += " " + quoted(VELUMO_BINARY);
@@ -112,7 +113,7 @@ class TmuxRun {
                                   << "while [ ! -e " << quoted(path("done"))
                                   << " ]; do sleep 0.1; done\n";
     tmux("-f " + quoted(path("tmux.conf")) + " new-session -d -s run -x " +
-         std::to_string(PANE_COLUMNS) + " -y " + std::to_string(PANE_ROWS) + " " +
+         std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          quoted("sh " + quoted(path("run.sh"))));
   }
   ~TmuxRun() {
@@ -336,6 +337,73 @@ TEST(TerminalEndToEnd, TheTextReadsAsTextWhileTheProgramRunsAndWaits) {
           30s);
       ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
       EXPECT_EQ(run.status(), 0);
+    }
+  }
+}
+
+// 80 x 24 is the size most terminals open at, one row fewer than the text has: every text
+// column still has a terminal column of its own (at 100 columns, the 80 of them centred), and
+// the function-key row, blank, gives way. Every letter of a run-time error's report and prompt
+// then stands on its row as the screen has it, none lost from the middle of a line.
+TEST(TerminalEndToEnd, EveryLetterOfTheTextShowsOnTwentyFourRows) {
+  if (tmux_missing()) GTEST_SKIP() << "tmux is not installed";
+  const std::string prompt = "何かキーを押してください";
+  for (const int columns : {80, 100}) {
+    for (const std::string mode : {"blocks", "symbols"}) {
+      SCOPED_TRACE(::testing::Message() << columns << " x 24, " << mode);
+      ScratchFolder dumps;
+      TmuxRun run({"--display=terminal", "--terminal-mode=" + mode, "--colours=8",
+                   "--clock=10:00:02.75", "--dump-state=" + dumps.path("state"), "@3", "hello"},
+                  {}, columns, 24);
+      std::string pane;
+      ASSERT_TRUE(eventually(
+          [&] {
+            pane = run.pane();
+            return pane.find(prompt) != std::string::npos;
+          },
+          20s))
+          << "no prompt:\n"
+          << pane;
+      // Keys typed before the prompt has settled do not count: one now and then, until it ends.
+      eventually(
+          [&] {
+            run.send_keys("k");
+            std::this_thread::sleep_for(400ms);
+            return run.ended();
+          },
+          30s);
+      ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
+
+      const StateDump state = parse_state_dump(read_file(dumps.path("state")));
+      ASSERT_EQ(state.text_rows, 25);
+      const std::vector<std::string> lines = lines_of(pane);
+      ASSERT_EQ(lines.size(), 24u) << pane;
+      ShiftJisToUtf8 to_utf8;
+      int rows_with_text = 0;
+      for (int row = 1; row <= 24; ++row) {
+        std::string bytes;
+        for (const std::string& cell : state.cells[row - 1]) {
+          bytes += static_cast<char>(std::stoi(cell.substr(1, 2), nullptr, 16));
+        }
+        const std::string text = without_trailing_blanks(to_utf8.convert(bytes));
+        if (text.find_first_not_of(' ') == std::string::npos) continue;
+        ++rows_with_text;
+        // Between the words the picture shows through the blank cells.
+        const std::string& shown = lines[static_cast<std::size_t>(row - 1)];
+        const std::size_t indent = static_cast<std::size_t>((columns - 80) / 2);
+        std::size_t from = 0;
+        for (std::size_t at; from < text.size(); from = at) {
+          const std::size_t begin = text.find_first_not_of(' ', from);
+          if (begin == std::string::npos) break;
+          at = std::min(text.find(' ', begin), text.size());
+          const std::string word = text.substr(begin, at - begin);
+          EXPECT_NE(shown.find(word), std::string::npos)
+              << "row " << row << ": " << word << " not in\n"
+              << shown;
+        }
+        EXPECT_EQ(shown.substr(0, indent), std::string(indent, ' ')) << "row " << row;
+      }
+      EXPECT_GE(rows_with_text, 3) << "the report's two lines and the prompt";
     }
   }
 }

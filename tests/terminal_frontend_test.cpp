@@ -145,7 +145,7 @@ TEST(FinalText, WritesTheRowsAsTheScreenShowsThemAndPutsTheCursorWhereTheTextCur
 
 // ---- Where the picture goes, and by which means ---------------------------------------------
 
-TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAllow) {
+TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredSharpWherePixelsAllowAndWhole) {
   struct Case {
     const char* name;
     PictureKind kind;
@@ -159,11 +159,14 @@ TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAl
   TerminalAbilities measured_cells;
   measured_cells.cell_pixel_width = 7;
   measured_cells.cell_pixel_height = 15;
+  TerminalAbilities huge_cells;
+  huge_cells.cell_pixel_width = 1500;
+  huge_cells.cell_pixel_height = 3000;
   const Case cases[] = {
-      {"symbols, 80 x 24, no pixel size: cells twice as high as wide",
+      {"symbols, 80 x 24, no pixel size: a cell for each text cell there is room for",
        PictureKind::symbols,
        {80, 24, 0, 0},
-       {2, 1, 77, 24, 8, 16}},
+       {1, 1, 80, 24, 8, 16}},
       {"symbols, wide terminal: 80 x 25 cells centred, one for each text cell",
        PictureKind::symbols,
        {200, 30, 0, 0},
@@ -180,10 +183,14 @@ TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAl
        PictureKind::symbols,
        {100, 30, 1000, 600},
        {11, 3, 80, 25, 10, 20}},
-      {"symbols on fewer than 25 rows: the frame's shape",
+      {"symbols on fewer than 25 rows: 80 columns still, centred",
        PictureKind::symbols,
        {100, 24, 1000, 480},
-       {12, 1, 77, 24, 10, 20}},
+       {11, 1, 80, 24, 10, 20}},
+      {"symbols on fewer than 80 columns: every one, 25 rows",
+       PictureKind::symbols,
+       {60, 40, 0, 0},
+       {1, 8, 60, 25, 8, 16}},
       {"symbols on the smallest terminal", PictureKind::symbols, {1, 1, 0, 0}, {1, 1, 1, 1, 8, 16}},
       {"kitty: whole scale 1, the bottom row left free",
        PictureKind::kitty,
@@ -192,25 +199,48 @@ TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAl
       {"kitty: whole scale 2, no limit of its own",
        PictureKind::kitty,
        {200, 60, 2000, 1200},
-       {37, 10, 128, 40, 10, 20, 2, 0, 0}},
+       {37, 10, 128, 40, 10, 20, 2, 0, 0, 1280, 800}},
       {"sixels: whole scale 2 where the terminal takes images that large",
        PictureKind::sixels,
        {160, 40, 1280, 840},
-       {1, 1, 160, 39, 8, 21, 2, 0, 9},
+       {1, 1, 160, 39, 8, 21, 2, 0, 8, 1280, 800},
        large_sixels},
-      {"sixels: 2x is past the largest sixel image of 1000 x 1000, so 1x",
+      {"sixels: 2x is past the largest sixel image of 1000 x 1000, so 1x, in whole bands",
        PictureKind::sixels,
        {200, 60, 2000, 1200},
-       {69, 20, 64, 20, 10, 20, 1, 0, 0}},
+       {69, 20, 64, 21, 10, 20, 1, 0, 10}},
       {"sixels on 7 x 15 cells the terminal answered: padded to whole cells, centred in them",
        PictureKind::sixels,
        {100, 30, 0, 0},
-       {5, 2, 92, 27, 7, 15, 1, 2, 2},
+       {5, 2, 92, 27, 7, 15, 1, 2, 1},
        measured_cells},
-      {"sixels smaller than the frame: its middle at 1x",
+      {"sixels in a terminal too small for 1x: the whole frame reduced to the rows there are",
        PictureKind::sixels,
        {40, 12, 320, 192},
-       {1, 1, 40, 11, 8, 16, 1, -160, -112}},
+       {3, 1, 35, 11, 8, 16, 0, 1, 0, 278, 174}},
+      {"sixels in xterm as a VT340 at 100 x 40 (600 x 520): reduced to its width",
+       PictureKind::sixels,
+       {100, 40, 600, 520},
+       {1, 5, 100, 30, 6, 13, 0, 0, 7, 600, 375}},
+      {"kitty in a terminal too small for 1x: reduced too",
+       PictureKind::kitty,
+       {80, 24, 640, 384},
+       {4, 1, 74, 23, 8, 16, 0, 2, 0, 588, 368}},
+      // What no real screen can have is not believed: the next source of the cell's size.
+      {"a window of 65535 x 65535 pixels: the cells the terminal answered",
+       PictureKind::kitty,
+       {100, 30, 65535, 65535},
+       {5, 2, 92, 27, 7, 15, 1, 2, 2},
+       measured_cells},
+      {"cells too large for any screen: the usual cell",
+       PictureKind::kitty,
+       {80, 30, 0, 0},
+       {1, 3, 80, 25, 8, 16, 1, 0, 0},
+       huge_cells},
+      {"cells of one pixel: the usual cell",
+       PictureKind::kitty,
+       {80, 30, 80, 30},
+       {1, 3, 80, 25, 8, 16, 1, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -225,6 +255,9 @@ TEST(PictureLayout, FillsTheTerminalAtTheFramesShapeCentredAndSharpWherePixelsAl
     EXPECT_EQ(got.scale, c.expected.scale);
     EXPECT_EQ(got.frame_x, c.expected.frame_x);
     EXPECT_EQ(got.frame_y, c.expected.frame_y);
+    EXPECT_EQ(got.shown_width, c.expected.shown_width);
+    EXPECT_EQ(got.shown_height, c.expected.shown_height);
+    EXPECT_LE(got.image_width(), c.size.columns * got.cell_width) << "inside the window";
   }
 }
 
@@ -461,9 +494,9 @@ TEST_F(TerminalOnPty, SendsAFrameOnlyWhenWhatIsShownChangedOrTheTerminalDid) {
   out = take_output();
   EXPECT_EQ(count_of(out, FRAME_START), 1);
   EXPECT_EQ(out.find(CLEAR), std::string::npos) << "a new frame is drawn over the last one";
-  // The picture is 77 x 24 cells from column 2: the block is on rows 11 to 14.
-  // The block covers pixels 300..339 across (columns 36..40 of the picture, 38..42 of the
-  // terminal) and rows 180..219 (rows 10..13, 11..14 of the terminal).
+  // The picture is 80 x 24 cells, one for each text cell but of the blank function-key row.
+  // The block covers pixels 300..339 across (columns 38..43 of the terminal) and rows 180..219
+  // (text rows 12..14, the same rows of the terminal).
   EXPECT_NE(out.find("\x1b[12;38H"), std::string::npos) << "the cells of the block are drawn";
   for (const char* untouched : {"\x1b[1;", "\x1b[24;", ";2H", ";50H"}) {
     EXPECT_EQ(out.find(untouched), std::string::npos) << "cells that did not change are left out";
@@ -474,13 +507,14 @@ TEST_F(TerminalOnPty, SendsAFrameOnlyWhenWhatIsShownChangedOrTheTerminalDid) {
   frontend->present(screen, 0);
   EXPECT_EQ(count_of(take_output(), FRAME_START), 1);
 
-  // A smaller terminal: the picture again, cleared and fitted to 40 x 12 (38 x 12 from column 2).
+  // A smaller terminal: the picture again, cleared and fitted to 40 x 12, the text's first 40
+  // columns and the 12 rows that remain where the blank ones from the bottom give way.
   resize(40, 12);
   frontend->present(screen, 0);
   out = take_output();
   EXPECT_EQ(count_of(out, FRAME_START), 1);
   EXPECT_NE(out.find(CLEAR), std::string::npos);
-  EXPECT_NE(out.find("\x1b[12;2H"), std::string::npos) << "the bottom row is drawn";
+  EXPECT_NE(out.find("\x1b[12;1H"), std::string::npos) << "the bottom row is drawn";
   EXPECT_EQ(out.find("\x1b[13;"), std::string::npos) << "nothing below the terminal's last row";
 
   frontend->present(screen, 0);

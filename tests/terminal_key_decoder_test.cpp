@@ -11,6 +11,8 @@
 namespace velumo {
 namespace {
 
+using namespace std::string_literals;
+
 using Key = KeyPress::Key;
 
 KeyPress key(std::string_view bytes, Key kind = Key::ordinary) {
@@ -177,16 +179,24 @@ const DecodeCase CASES[] = {
     {"unknown_ss3", "\x1BOZx", {X}},
     {"unknown_linux", "\x1B[[Zx", {X}},
     {"bracketed_paste", "\x1B[200~hi\x1B[201~", {key("h"), key("i")}},
-    // sequences broken off: the sequence is dropped, the byte that broke it counts
+    // sequences broken off: the sequence is dropped, an ESC that broke it counts; a control byte
+    // inside is ignored, CAN and SUB abandon the sequence with themselves
     {"csi_broken_by_escape", "\x1B[1\x1Bq", {grph(key("q"))}},
-    {"csi_broken_by_control", "\x1B[\x03", {key("\x03")}},
+    {"csi_with_a_control_inside", "\x1B[\x03", {}, true},
+    {"csi_with_a_control_inside_then_its_final_byte",
+     "\x1B[\x03"
+     "Ax",
+     {editing(72), X}},
+    {"csi_cancelled", "\x1B[1\x18x\x1B[2\x1Ax", {X, X}},
     {"ss3_broken_by_character", "\x1BO\xE3\x81\x82", {key("\x82\xA0")}},
     {"csi_cut_at_the_end", "\x1B[1;5", {}, true},
     {"ss3_cut_at_the_end", "\x1BO", {}, true},
     {"grph_character_cut_at_the_end", "\x1B\xE3\x81", {}, true},
     // a sequence without end neither leaks nor is kept
     {"endless_sequence_then_its_final_byte", FLOOD + "Ax", {X}},
-    {"endless_sequence_then_a_key", FLOOD + "\r", {ENTER}},
+    {"endless_sequence_then_a_key", FLOOD + "A\r", {ENTER}},
+    {"endless_sequence_with_controls_inside", FLOOD + "\r\x01\x80", {}, true},
+    {"endless_sequence_cancelled", FLOOD + "\x18x", {X}},
     {"endless_sequence_at_the_end", FLOOD, {}, true},
 };
 
@@ -271,8 +281,41 @@ TEST(TerminalKeyDecoder, KeepsTheTerminalsAnswersOutOfTheKeys) {
        {grph(key("]")), X, grph(key("_")), X, grph(key("P")), X},
        {}},
       {"grph_bracket_alone", "\x1B]", {grph(key("]"))}, {}, 1},
-      // Broken, partial or endless answers: dropped, never keys.
-      {"a string cut short by a control byte", "\x1B]11;rgb:00\r", {ENTER}, {}},
+      // Broken, partial, hostile or endless answers: dropped, never keys. Inside an answer a
+      // control byte is ignored, CAN and SUB abandon it, ESC begins what comes next.
+      {"a string with a control byte inside", "\x1B]11;rgb:00\r", {}, {}},
+      {"controls inside a string are no part of it",
+       "\x1B]11;rgb:\0qqq\x01\x1B\\x"s,
+       {X},
+       {"\x1B]11;rgb:qqq\x1B\\"}},
+      {"controls inside a graphics reply and a version",
+       "\x1B_Gi=31;\x0EOK\x1B\\\x1BP>|\x7Fkitty\x1B\\x",
+       {X},
+       {kitty, "\x1BP>|kitty\x1B\\"}},
+      {"a control right after the introducer",
+       "\x1B]\x01"
+       "11;?\x1B\\x",
+       {X},
+       {"\x1B]11;?\x1B\\"}},
+      {"controls inside a sequence answer",
+       "\x1B[6;\0"
+       "20;10\x01tx"s,
+       {X},
+       {"\x1B[6;20;10t"}},
+      {"a string cancelled", "\x1B]11;rgb:00\x18x\x1B_Gi=31\x1Ax", {X, X}, {}},
+      {"a sequence answer cancelled",
+       "\x1B[?62;4\x18"
+       "cx",
+       {key("c"), X},
+       {}},
+      {"an endless string with controls inside, cancelled",
+       "\x1B]11;" + repeated("f\x01\r", 1000) + "\x18x",
+       {X},
+       {}},
+      {"an endless reply with BEL inside, to its ST",
+       "\x1B_G" + repeated("A\x07", 1500) + "\x1B\\x",
+       {X},
+       {}},
       {"a string cut short by another sequence", "\x1B_Gi=31\x1B[B", {editing(80)}, {}},
       {"a partial answer at the end", "\x1B]11;rgb:00", {}, {}},
       {"a partial private sequence at the end", "\x1B[?62;4", {}, {}},
@@ -282,7 +325,7 @@ TEST(TerminalKeyDecoder, KeepsTheTerminalsAnswersOutOfTheKeys) {
        "\x1B_G" + repeated("A", 3000) + "\x1B[B",
        {editing(80)},
        {}},
-      {"garbage in a private sequence", "\x1B[?6\x01x", {key("\x01"), X}, {}},
+      {"garbage in a private sequence", "\x1B[?6\x01\xC3x", {}, {"\x1B[?6\xC3x"}},
   };
   for (const Case& c : cases) {
     for (const std::size_t piece : {c.bytes.size(), std::size_t{1}, std::size_t{5}}) {

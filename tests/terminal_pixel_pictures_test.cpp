@@ -11,6 +11,7 @@
 #include "host/frame/frame.hpp"
 #include "host/terminal/kitty_picture.hpp"
 #include "host/terminal/picture_layout.hpp"
+#include "host/terminal/sixel_encoder.hpp"
 #include "host/terminal/sixel_picture.hpp"
 #include "support/pixel_terminal.hpp"
 
@@ -60,21 +61,20 @@ Frame scattered_frame(std::uint32_t seed) {
   return frame;
 }
 
-// Where the frame's top-left pixel shows on the terminal's screen: the picture's cells centred,
-// the frame centred in them.
+// Where the frame's top-left pixel shows on the terminal's screen, and how large: the picture's
+// cells centred, the frame where the layout puts it in them.
 struct Placement {
-  int left, top, scale;
+  int left, top, width, height;
 };
 Placement placement_of(const PictureLayout& layout) {
-  return {(layout.column - 1) * layout.cell_width +
-              (layout.columns * layout.cell_width - FRAME_WIDTH * layout.scale) / 2,
-          (layout.row - 1) * layout.cell_height +
-              (layout.rows * layout.cell_height - FRAME_HEIGHT * layout.scale) / 2,
-          layout.scale};
+  return {(layout.column - 1) * layout.cell_width + layout.frame_x,
+          (layout.row - 1) * layout.cell_height + layout.frame_y, layout.shown_width,
+          layout.shown_height};
 }
 
 // The first screen pixel that is not what it should be: the frame's pixel in the terminal's form
-// of it inside the picture's cells, black everywhere else.
+// of it inside the picture's cells (the nearest frame pixel where it is reduced), black
+// everywhere else.
 std::string first_difference(const Picture& screen, const Frame& frame, const PictureLayout& layout,
                              std::uint32_t (*shown)(std::uint32_t)) {
   const Placement at = placement_of(layout);
@@ -86,9 +86,8 @@ std::string first_difference(const Picture& screen, const Frame& frame, const Pi
                                 y >= (layout.row - 1) * layout.cell_height &&
                                 y < (layout.row - 1 + layout.rows) * layout.cell_height;
       std::uint32_t expected = 0;
-      if (inside_cells && fx >= 0 && fy >= 0 && fx < FRAME_WIDTH * at.scale &&
-          fy < FRAME_HEIGHT * at.scale) {
-        expected = shown(frame.pixel(fx / at.scale, fy / at.scale));
+      if (inside_cells && fx >= 0 && fy >= 0 && fx < at.width && fy < at.height) {
+        expected = shown(frame.pixel(fx * FRAME_WIDTH / at.width, fy * FRAME_HEIGHT / at.height));
       }
       if (screen.at(x, y) != expected) {
         char text[120];
@@ -124,7 +123,11 @@ const Geometry GEOMETRIES[] = {
     {"1x on 6 x 13 cells: padded to whole cells, bars round it", {120, 40, 720, 520}, {}, 1},
     {"2x on 10 x 20 cells", {140, 45, 1400, 900}, largest_sixel(1400, 1400), 2},
     {"2x on 7 x 15 cells, odd bars", {200, 60, 1400, 900}, largest_sixel(1400, 1000), 2},
-    {"1x in a terminal too small for it: its middle", {60, 20, 480, 320}, {}, 1},
+    {"a terminal too small for 1x: the whole frame reduced", {60, 20, 480, 320}, {}, 0},
+    {"600 x 520 pixels (xterm as a VT340 at 100 x 40): reduced to 600 x 375",
+     {100, 40, 600, 520},
+     {},
+     0},
 };
 
 PictureUpdate update_of(const Frame& frame, const ChangedBlocks& changed, bool whole) {
@@ -132,7 +135,7 @@ PictureUpdate update_of(const Frame& frame, const ChangedBlocks& changed, bool w
   return {frame, changed, text, 0, whole};
 }
 
-TEST(SixelPicture, ShowsEveryPixelInTheFramesOwnColoursAtEveryWholeScale) {
+TEST(SixelPicture, ShowsEveryPixelInTheFramesOwnColoursAtEveryScale) {
   for (const Geometry& g : GEOMETRIES) {
     SCOPED_TRACE(g.name);
     const PictureLayout layout = fit_picture(PictureKind::sixels, g.size, g.abilities);
@@ -151,16 +154,39 @@ TEST(SixelPicture, ShowsEveryPixelInTheFramesOwnColoursAtEveryWholeScale) {
   }
 }
 
-TEST(SixelPicture, SendsFourHundredRowsAsSixtySevenBandsTheLastOnePadded) {
-  const PictureLayout layout = fit_picture(PictureKind::sixels, {82, 27, 82 * 8, 27 * 16});
-  ASSERT_EQ(layout.image_height(), 400);
-  auto picture = make_sixel_picture(layout);
-  ChangedBlocks all;
-  all.mark_all();
-  std::string out;
-  picture->draw(update_of(scattered_frame(2), all, true), out);
-  EXPECT_NE(out.find("\"1;1;640;402"), std::string::npos) << out.substr(0, 80);
-  EXPECT_EQ(std::count(out.begin(), out.end(), '-'), 66) << "bands are separated by '-'";
+// A terminal paints every row of a band: the image ends with the last whole band inside the
+// rows erased for it, which hold the whole frame, so that nothing is painted below them and
+// nothing scrolls.
+TEST(SixelPicture, SendsWholeBandsThatEndInsideThePicturesOwnRows) {
+  struct Case {
+    const char* name;
+    int cell_width, cell_height;
+    int rows, bands;
+  };
+  const Case cases[] = {
+      {"8 x 16 cells: 26 rows, as 25 hold only 66 whole bands", 8, 16, 26, 69},
+      {"10 x 19 cells (mlterm's own): 22 rows, 69 bands", 10, 19, 22, 69},
+      {"7 x 14 cells: 29 rows, 67 bands", 7, 14, 29, 67},
+      {"6 x 13 cells: 31 rows, 67 bands", 6, 13, 31, 67},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TerminalSize size{120, 40, 120 * c.cell_width, 40 * c.cell_height};
+    const PictureLayout layout = fit_picture(PictureKind::sixels, size);
+    ASSERT_EQ(layout.scale, 1);
+    EXPECT_EQ(layout.rows, c.rows);
+    EXPECT_LE(layout.frame_y + FRAME_HEIGHT, c.bands * SIXEL_BAND) << "the frame in whole bands";
+    EXPECT_LE(c.bands * SIXEL_BAND, layout.image_height()) << "the bands inside the rows";
+    auto picture = make_sixel_picture(layout);
+    ChangedBlocks all;
+    all.mark_all();
+    std::string out;
+    picture->draw(update_of(scattered_frame(2), all, true), out);
+    const std::string raster = "\"1;1;" + std::to_string(layout.image_width()) + ";" +
+                               std::to_string(c.bands * SIXEL_BAND);
+    EXPECT_NE(out.find(raster), std::string::npos) << out.substr(0, 80);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '-'), c.bands - 1) << "bands between '-'";
+  }
 }
 
 // The machine's 16 levels of a primary stay 16 colours in whole percentages, each nearer its own

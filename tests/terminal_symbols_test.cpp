@@ -3,6 +3,8 @@
 // over them as text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -530,11 +532,81 @@ TEST(SymbolPicture, TheTextIsTheTerminalsOwnCharactersOverThePicture) {
   }
 }
 
+// On fewer rows or columns than the text has, whole rows and columns give way, never a letter
+// of a row: first the rows that show no text, from the bottom up, then the top ones; across,
+// the text from its first shown column, or from the left where all of it fits.
+TEST(SymbolPicture, WholeRowsAndColumnsGiveWayNeverALetter) {
+  struct Text {
+    int row, column;
+    std::string letters;
+  };
+  struct Shows {
+    int row, column;  // on the terminal
+    std::string letters;
+  };
+  struct Case {
+    const char* name;
+    TerminalSize size;
+    std::vector<Text> texts;
+    std::vector<Shows> shown;
+  };
+  std::vector<Text> every_row;
+  std::vector<Shows> top_rows_gone;
+  for (int row = 1; row <= 24; ++row) {
+    char word[8];
+    std::snprintf(word, sizeof word, "ROW%02d", row);
+    every_row.push_back({row, 1, word});
+    if (row > 14) top_rows_gone.push_back({row - 14, 1, word});
+  }
+  const std::string sixty = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz01234567";
+  const Case cases[] = {
+      {"80 x 24: the blank function-key row gives way",
+       {80, 24},
+       {{1, 1, "TOP"}, {24, 70, "BOTTOM"}},
+       {{1, 1, "TOP"}, {24, 70, "BOTTOM"}}},
+      {"80 x 20: five blank rows from the bottom up",
+       {80, 20},
+       {{2, 1, "TWO"}, {10, 5, "TEN"}, {23, 1, "TWENTY-THREE"}, {24, 1, "TWENTY-FOUR"}},
+       {{2, 1, "TWO"}, {10, 5, "TEN"}, {19, 1, "TWENTY-THREE"}, {20, 1, "TWENTY-FOUR"}}},
+      {"80 x 10, text on every row: the top rows", {80, 10}, every_row, top_rows_gone},
+      {"40 columns, a word beyond them: the columns up to its end",
+       {40, 25},
+       {{3, 50, "ABCDEFGHIJ"}},
+       {{3, 31, "ABCDEFGHIJ"}}},
+      {"40 columns, a line longer than them: from its first letter, its end gives way",
+       {40, 25},
+       {{3, 11, sixty}},
+       {{3, 1, sixty.substr(0, 40)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestPlatform platform;
+    Screen screen(platform, 25, ColourModel::sixteen_colour);
+    screen.text.set_colour(7);
+    for (const Text& text : c.texts) {
+      screen.text.move_cursor(text.row, text.column);
+      for (const char letter : text.letters)
+        screen.text.put_single(static_cast<std::uint8_t>(letter));
+    }
+    const PictureLayout layout = fit_picture(PictureKind::symbols, c.size);
+    ASSERT_EQ(layout.column, 1);
+    ASSERT_EQ(layout.row, 1);
+    const EmulatedTerminal shown =
+        drawn_whole({PictureKind::symbols, ColourDepth::direct, false}, layout, screen, 0);
+    for (const Shows& s : c.shown) {
+      const std::string row = shown.row_text(s.row);
+      EXPECT_EQ(row.substr(static_cast<std::size_t>(s.column - 1), s.letters.size()), s.letters)
+          << "row " << s.row << ": " << row;
+    }
+  }
+}
+
 TEST(SymbolPicture, PrintsTheCellsInTheColoursTheTerminalHas) {
-  // Two cells: the left all white, the right with its left column of sub-cells red.
+  // Two cells, each over a text cell (the first two of the top row): the left all white, the
+  // right with its left column of sub-cells red.
   Frame frame = filled(BLACK);
-  paint(frame, 0, 0, 320, FRAME_HEIGHT, WHITE);
-  paint(frame, 320, 0, 160, FRAME_HEIGHT, RED);
+  paint(frame, 0, 0, 8, FRAME_HEIGHT, WHITE);
+  paint(frame, 8, 0, 4, FRAME_HEIGHT, RED);
   PictureLayout layout;
   layout.columns = 2;
   layout.rows = 1;

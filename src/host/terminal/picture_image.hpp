@@ -1,5 +1,6 @@
-// The image a picture in pixels shows: the frame at a whole scale on black, on the cells of a
-// PictureLayout. Kitty images and sixels are both made from it, a row or a rectangle at a time.
+// The image a picture in pixels shows: the frame at a whole scale (or reduced) on black, on the
+// cells of a PictureLayout. Kitty images and sixels are both made from it, a row or a rectangle at
+// a time.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,8 @@ class PictureImage {
  private:
   int width_;
   int height_;
-  int scale_;
+  int shown_width_;
+  int shown_height_;
   int frame_x_;
   int frame_y_;
   std::vector<int> source_rows_;

@@ -1,7 +1,6 @@
 #include "host/terminal/picture_layout.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 #include "host/frame/frame.hpp"
 #include "services/screen/text_layer.hpp"
@@ -15,17 +14,27 @@ namespace {
 constexpr int USUAL_CELL_WIDTH = 8;
 constexpr int USUAL_CELL_HEIGHT = 16;
 
-int rounded(double value) {
-  return std::max(1, static_cast<int>(std::lround(value)));
-}
+// Symbols at more than four times 80 x 25 would split a frame pixel between sub-cells: they
+// would show nothing more, at the cost of cells without number.
+constexpr int LARGEST_SYMBOL_MULTIPLE = 4;
 
 int cells_for(int pixels, int cell) {
   return (pixels + cell - 1) / cell;
 }
 
-// A sixel image is drawn in bands of six rows: its last band is sent whole.
-int sixel_height(int pixels) {
-  return (pixels + 5) / 6 * 6;
+// The rows of cells an image of `pixels` rows takes: for sixels, rows whose whole bands hold it.
+int rows_for(PictureKind kind, int pixels, int cell) {
+  int rows = cells_for(pixels, cell);
+  if (kind == PictureKind::sixels) {
+    while (whole_sixel_bands(rows * cell) < pixels) ++rows;
+  }
+  return rows;
+}
+
+// The image rows a picture of `rows` cells shows its frame in.
+int rows_showing(PictureKind kind, int rows, int cell) {
+  const int pixels = rows * cell;
+  return kind == PictureKind::sixels ? whole_sixel_bands(pixels) : pixels;
 }
 
 PictureLayout fit_pixels(PictureKind kind, int columns, int rows,
@@ -33,21 +42,55 @@ PictureLayout fit_pixels(PictureKind kind, int columns, int rows,
   const int cell_w = layout.cell_width;
   const int cell_h = layout.cell_height;
   const int usable_rows = std::max(1, rows - 1);
-  const auto fits = [&](int scale) {
-    const int across = cells_for(FRAME_WIDTH * scale, cell_w);
-    const int down = cells_for(FRAME_HEIGHT * scale, cell_h);
+  const bool sixels = kind == PictureKind::sixels;
+  const auto fits = [&](int width, int height) {
+    const int across = cells_for(width, cell_w);
+    const int down = rows_for(kind, height, cell_h);
     if (across > columns || down > usable_rows) return false;
-    return kind != PictureKind::sixels ||
-           (across * cell_w <= abilities.largest_sixel_width &&
-            sixel_height(down * cell_h) <= abilities.largest_sixel_height);
+    if (across * cell_w > LARGEST_WINDOW_PIXELS || down * cell_h > LARGEST_WINDOW_PIXELS) {
+      return false;
+    }
+    return !sixels || (across * cell_w <= abilities.largest_sixel_width &&
+                       rows_showing(kind, down, cell_h) <= abilities.largest_sixel_height);
   };
   int scale = 1;
-  while (fits(scale + 1)) ++scale;
+  while (fits(FRAME_WIDTH * (scale + 1), FRAME_HEIGHT * (scale + 1))) ++scale;
+  int width = FRAME_WIDTH * scale;
+  int height = FRAME_HEIGHT * scale;
+  if (!fits(width, height)) {
+    // The room there is in whole cells, and the frame's shape in it.
+    scale = 0;
+    int room_columns = std::min(columns, LARGEST_WINDOW_PIXELS / cell_w);
+    int room_rows = std::min(usable_rows, LARGEST_WINDOW_PIXELS / cell_h);
+    if (sixels) {
+      room_columns = std::min(room_columns, abilities.largest_sixel_width / cell_w);
+      while (room_rows > 1 &&
+             rows_showing(kind, room_rows, cell_h) > abilities.largest_sixel_height) {
+        --room_rows;
+      }
+    }
+    const int room_w = std::max(1, room_columns * cell_w);
+    const int room_h = std::max(1, rows_showing(kind, room_rows, cell_h));
+    if (static_cast<long long>(room_w) * FRAME_HEIGHT <=
+        static_cast<long long>(room_h) * FRAME_WIDTH) {
+      width = room_w;
+      height = std::max(1, room_w * FRAME_HEIGHT / FRAME_WIDTH);
+    } else {
+      height = room_h;
+      width = std::max(1, room_h * FRAME_WIDTH / FRAME_HEIGHT);
+    }
+    // Room to spare one way (a cell taller than the sixel images the terminal takes) is still no
+    // room for more than 1x.
+    width = std::min(width, FRAME_WIDTH - 1);
+    height = std::min(height, FRAME_HEIGHT - 1);
+  }
   layout.scale = scale;
-  layout.columns = std::min(columns, cells_for(FRAME_WIDTH * scale, cell_w));
-  layout.rows = std::min(usable_rows, cells_for(FRAME_HEIGHT * scale, cell_h));
-  layout.frame_x = (layout.image_width() - FRAME_WIDTH * scale) / 2;
-  layout.frame_y = (layout.image_height() - FRAME_HEIGHT * scale) / 2;
+  layout.shown_width = width;
+  layout.shown_height = height;
+  layout.columns = std::min(columns, cells_for(width, cell_w));
+  layout.rows = std::min(usable_rows, rows_for(kind, height, cell_h));
+  layout.frame_x = (layout.image_width() - width) / 2;
+  layout.frame_y = (rows_showing(kind, layout.rows, cell_h) - height) / 2;
   layout.column = 1 + (columns - layout.columns) / 2;
   layout.row = 1 + (usable_rows - layout.rows) / 2;
   return layout;
@@ -83,15 +126,22 @@ PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& ab
   return {PictureKind::symbols, depth, abilities.sextants};
 }
 
+bool plausible_cells(int width, int height, int columns, int rows) {
+  return width >= SMALLEST_CELL_PIXELS && height >= SMALLEST_CELL_PIXELS &&
+         static_cast<long long>(width) * columns <= LARGEST_WINDOW_PIXELS &&
+         static_cast<long long>(height) * rows <= LARGEST_WINDOW_PIXELS;
+}
+
 PictureLayout fit_picture(PictureKind kind, const TerminalSize& size,
                           const TerminalAbilities& abilities) {
   PictureLayout layout;
   const int columns = std::max(1, size.columns);
   const int rows = std::max(1, size.rows);
-  if (size.pixel_width >= columns && size.pixel_height >= rows) {
+  if (plausible_cells(size.pixel_width / columns, size.pixel_height / rows, columns, rows)) {
     layout.cell_width = size.pixel_width / columns;
     layout.cell_height = size.pixel_height / rows;
-  } else if (abilities.cell_pixel_width > 0 && abilities.cell_pixel_height > 0) {
+  } else if (plausible_cells(abilities.cell_pixel_width, abilities.cell_pixel_height, columns,
+                             rows)) {
     layout.cell_width = abilities.cell_pixel_width;
     layout.cell_height = abilities.cell_pixel_height;
   } else {
@@ -100,19 +150,17 @@ PictureLayout fit_picture(PictureKind kind, const TerminalSize& size,
   }
   if (kind != PictureKind::symbols) return fit_pixels(kind, columns, rows, abilities, layout);
   if (columns >= TEXT_COLUMNS && rows >= TEXT_ROWS_MAX) {
-    const int times = std::min(columns / TEXT_COLUMNS, rows / TEXT_ROWS_MAX);
+    const int times =
+        std::min({columns / TEXT_COLUMNS, rows / TEXT_ROWS_MAX, LARGEST_SYMBOL_MULTIPLE});
     layout.columns = TEXT_COLUMNS * times;
     layout.rows = TEXT_ROWS_MAX * times;
     layout.column = 1 + (columns - layout.columns) / 2;
     layout.row = 1 + (rows - layout.rows) / 2;
     return layout;
   }
-  const double cell_w = layout.cell_width;
-  const double cell_h = layout.cell_height;
-  // The scale from frame pixels to terminal pixels that fits both ways.
-  const double scale = std::min(columns * cell_w / FRAME_WIDTH, rows * cell_h / FRAME_HEIGHT);
-  layout.columns = std::min(columns, rounded(FRAME_WIDTH * scale / cell_w));
-  layout.rows = std::min(rows, rounded(FRAME_HEIGHT * scale / cell_h));
+  // Fewer rows or columns than the text has: a cell for each text cell there is room for.
+  layout.columns = std::min(columns, TEXT_COLUMNS);
+  layout.rows = std::min(rows, TEXT_ROWS_MAX);
   layout.column = 1 + (columns - layout.columns) / 2;
   layout.row = 1 + (rows - layout.rows) / 2;
   return layout;

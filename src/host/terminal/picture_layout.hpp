@@ -64,13 +64,25 @@ struct TerminalSize {
   friend bool operator==(const TerminalSize&, const TerminalSize&) = default;
 };
 
+// The largest window a terminal can have, in pixels, each way: a little more than the largest
+// screens made (7680 x 4320). A terminal that says its window or its cells come to more is
+// wrong, or hostile, and is not believed: a picture that size would cost seconds a frame.
+inline constexpr int LARGEST_WINDOW_PIXELS = 8192;
+// The smallest cell any font is drawn in.
+inline constexpr int SMALLEST_CELL_PIXELS = 2;
+
+// Whether cells of width x height pixels, `columns` x `rows` of them, are a window a real screen
+// can hold.
+bool plausible_cells(int width, int height, int columns, int rows);
+
 // Where the picture goes: its top-left cell (1-based), how many cells it covers, and the pixel
 // size of one cell as the picture is made for it.
 //
 // A picture in pixels is an image of exactly those cells (columns x cell_width by rows x
-// cell_height), black where the frame does not reach, with the frame in it at a whole `scale`
-// and its top-left pixel at (frame_x, frame_y) of the image: negative where the terminal is too
-// small for the whole frame even at scale 1, which then shows its middle.
+// cell_height), black where the frame does not reach, with the frame in it shown_width x
+// shown_height pixels large and its top-left pixel at (frame_x, frame_y) of the image. That is
+// a whole `scale` of the frame where the terminal holds it at 1x or more; in a smaller terminal
+// the whole frame reduced to fit (scale 0), never a part of it.
 struct PictureLayout {
   int column = 1;
   int row = 1;
@@ -81,6 +93,8 @@ struct PictureLayout {
   int scale = 1;
   int frame_x = 0;
   int frame_y = 0;
+  int shown_width = 640;
+  int shown_height = 400;
 
   int image_width() const { return columns * cell_width; }
   int image_height() const { return rows * cell_height; }
@@ -88,14 +102,27 @@ struct PictureLayout {
   friend bool operator==(const PictureLayout&, const PictureLayout&) = default;
 };
 
-// The frame at its own shape, as large as the terminal allows, centred. Symbols on 80 x 25
-// cells or more take a whole multiple of that, so that every text cell has cells of its own;
-// symbols may fill every row; a picture in pixels leaves the bottom row free, since the cursor
-// goes to the line below it and would scroll the screen from there. Pixels are shown only at a
-// whole multiple of the frame's size, so that every dot stays sharp: the largest that fits the
-// terminal (and, for sixels, the largest image it takes), padded with black to whole cells. The
-// cell size is the terminal's window size over its cells, else what the terminal answered, else
-// 8 x 16.
+// A sixel image is drawn in whole bands of six rows: the rows of `pixels` that whole bands fill.
+// A picture's sixels end there, so that no band reaches into the row below its cells.
+inline int whole_sixel_bands(int pixels) {
+  return pixels / 6 * 6;
+}
+
+// The frame at its own shape, as large as the terminal allows, centred.
+//
+// Symbols give every text column a column of cells of its own: on 80 x 25 cells or more a
+// whole multiple of that (at most four times), on fewer rows or columns one cell for each text
+// cell the terminal has room for (SymbolPicture says which rows and columns of the text give
+// way). Symbols may fill every row.
+//
+// A picture in pixels leaves the bottom row free, since the cursor goes to the line below it and
+// would scroll the screen from there. It is shown at a whole multiple of the frame's size, so
+// that every dot stays sharp: the largest that fits the terminal (for sixels, the largest image
+// it takes; never more than LARGEST_WINDOW_PIXELS), padded with black to whole cells. Where not
+// even 1x fits, the whole frame is reduced to the room there is, as a whole picture reads better
+// than a part of one, and better than symbols. The cell size is the terminal's window size over
+// its cells, else what the terminal answered, else 8 x 16, each only where it is
+// plausible_cells().
 PictureLayout fit_picture(PictureKind kind, const TerminalSize& size,
                           const TerminalAbilities& abilities = {});
 

@@ -58,6 +58,20 @@ std::vector<PixelSpan> parts_of(int size, int parts) {
   return spans;
 }
 
+// The sub-cell spans of cells over `cells` (equal parts of each), or of `count` equal cells over
+// `size` where none are given.
+std::vector<PixelSpan> sub_spans(const std::vector<PixelSpan>& cells, int count, int size,
+                                 int parts) {
+  if (cells.empty()) return parts_of(size, count * parts);
+  std::vector<PixelSpan> spans;
+  for (const PixelSpan& cell : cells) {
+    for (const PixelSpan& part : parts_of(cell.size(), parts)) {
+      spans.push_back({cell.begin + part.begin, cell.begin + part.end});
+    }
+  }
+  return spans;
+}
+
 }  // namespace
 
 int luminance(std::uint32_t rgb) {
@@ -93,6 +107,18 @@ SextantReduction::SextantReduction(int columns, int rows, CellSplit split)
       columns_of_(parts_of(FRAME_WIDTH, columns * SUB_COLUMNS)),
       rows_of_(parts_of(FRAME_HEIGHT, rows * sub_rows_)),
       sums_(static_cast<std::size_t>(columns * SUB_COLUMNS * rows * sub_rows_)) {}
+
+SextantReduction::SextantReduction(const std::vector<PixelSpan>& cell_columns,
+                                   const std::vector<PixelSpan>& cell_rows, int columns, int rows,
+                                   CellSplit split)
+    : columns_(cell_columns.empty() ? columns : static_cast<int>(cell_columns.size())),
+      rows_(cell_rows.empty() ? rows : static_cast<int>(cell_rows.size())),
+      split_(split),
+      sub_rows_(split == CellSplit::sextants ? 3 : 2),
+      sub_cells_(SUB_COLUMNS * sub_rows_),
+      columns_of_(sub_spans(cell_columns, columns_, FRAME_WIDTH, SUB_COLUMNS)),
+      rows_of_(sub_spans(cell_rows, rows_, FRAME_HEIGHT, sub_rows_)),
+      sums_(static_cast<std::size_t>(columns_ * SUB_COLUMNS * rows_ * sub_rows_)) {}
 
 PixelSpan SextantReduction::frame_columns(int column) const {
   return {columns_of_[static_cast<std::size_t>(column * SUB_COLUMNS)].begin,

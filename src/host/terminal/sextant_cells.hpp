@@ -53,6 +53,11 @@ struct PixelSpan {
 class SextantReduction {
  public:
   SextantReduction(int columns, int rows, CellSplit split = CellSplit::sextants);
+  // Cells over the given frame spans instead (each a column or a row of cells, in order; empty:
+  // the whole frame in equal parts, as above), for a picture that leaves parts of the frame out.
+  SextantReduction(const std::vector<PixelSpan>& cell_columns,
+                   const std::vector<PixelSpan>& cell_rows, int columns, int rows,
+                   CellSplit split = CellSplit::sextants);
 
   int columns() const { return columns_; }
   int rows() const { return rows_; }

@@ -12,7 +12,10 @@ namespace {
 // A sixel image is drawn from the top of the cursor's cell, so a strip of the picture can be
 // sent alone only where it starts on a cell's top edge; and it is made of whole bands, so it
 // must end on a band's edge too, or its padding would paint over the rows below it. Strips are
-// therefore cut where both edges meet: every lcm(6, cell height) rows.
+// therefore cut where both edges meet: every lcm(6, cell height) rows. The picture's image ends
+// with the last whole band inside its cells (the layout keeps the frame above it): a terminal
+// paints a band's every row, and one reaching past the last row erased for it shows in the row
+// below, or scrolls the screen where that is the last.
 //
 // A terminal keeps every sixel image it was sent as a picture of its own, over the cells, up to a
 // small number (xterm keeps 16, and takes the oldest one's place for the next); what a strip
@@ -28,12 +31,12 @@ class SixelPicture final : public TerminalPicture {
       : layout_(layout),
         encoder_(layout),
         strip_(std::lcm(SIXEL_BAND, layout.cell_height)),
-        padded_height_((layout.image_height() + SIXEL_BAND - 1) / SIXEL_BAND * SIXEL_BAND) {}
+        sent_height_(whole_sixel_bands(layout.image_height())) {}
 
   void draw(const PictureUpdate& update, std::string& out) override {
     // A single strip is the whole image; more than a terminal keeps images, and the first would
     // go from under the others.
-    const int strips = (padded_height_ + strip_ - 1) / strip_;
+    const int strips = (sent_height_ + strip_ - 1) / strip_;
     if (update.whole || update.changed.all() || strips < 2 || strips + 1 > IMAGES_KEPT) {
       return draw_whole(update.frame, out);
     }
@@ -43,7 +46,7 @@ class SixelPicture final : public TerminalPicture {
       std::size_t end = first;
       while (end < changed.size() && changed[end]) ++end;
       const int top = static_cast<int>(first) * strip_;
-      const int bottom = std::min(padded_height_, static_cast<int>(end) * strip_);
+      const int bottom = std::min(sent_height_, static_cast<int>(end) * strip_);
       erase_cells(top, bottom, out);
       out += cursor_to(layout_.row + top / layout_.cell_height, layout_.column);
       encoder_.encode(update.frame, top, bottom, out);
@@ -55,7 +58,7 @@ class SixelPicture final : public TerminalPicture {
   void draw_whole(const Frame& frame, std::string& out) {
     out += BLACK_SCREEN;
     out += cursor_to(layout_.row, layout_.column);
-    encoder_.encode(frame, 0, padded_height_, out);
+    encoder_.encode(frame, 0, sent_height_, out);
   }
 
   // Erases the picture's cells of image rows [top, bottom) to black.
@@ -72,7 +75,7 @@ class SixelPicture final : public TerminalPicture {
 
   // Which strips hold an image row of a changed block.
   std::vector<bool> changed_strips(const ChangedBlocks& blocks) const {
-    std::vector<bool> strips(static_cast<std::size_t>((padded_height_ + strip_ - 1) / strip_));
+    std::vector<bool> strips(static_cast<std::size_t>((sent_height_ + strip_ - 1) / strip_));
     for (int down = 0; down < CHANGE_BLOCKS_DOWN; ++down) {
       bool any = false;
       for (int across = 0; across < CHANGE_BLOCKS_ACROSS && !any; ++across) {
@@ -93,8 +96,8 @@ class SixelPicture final : public TerminalPicture {
 
   const PictureLayout layout_;
   SixelEncoder encoder_;
-  const int strip_;          // image rows
-  const int padded_height_;  // the image's rows in whole bands
+  const int strip_;        // image rows
+  const int sent_height_;  // the image's rows that whole bands fill
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <memory>
 #include <vector>
 
 #include "host/terminal/sextant_cells.hpp"
@@ -42,12 +43,80 @@ DrawnCell blank(std::uint32_t colour) {
   return {U' ', colour, colour, 1, false};
 }
 
-class SymbolPicture final : public TerminalPicture {
+// Which part of the text layer the picture's cells show. On at least as many cells as the text
+// has rows and columns, all of it, over the whole frame (`rows` empty, `first_column` 0). On
+// fewer, one cell for each text cell shown, with the band of the frame behind it: the text rows
+// in `rows` (1-based, top to bottom) and the text columns from `first_column` on.
+struct TextView {
+  std::vector<int> rows;
+  int first_column = 0;
+
+  friend bool operator==(const TextView&, const TextView&) = default;
+};
+
+bool row_shows_text(const TextLayer& text, int row) {
+  const TextCell* cells = &text.cell(row, 1);
+  return std::any_of(cells, cells + TEXT_COLUMNS, shows_something);
+}
+
+// The whole rows that give way where the cells have fewer rows than the text: rows showing no
+// text first, from the bottom up (the function-key row, which the program leaves blank, is the
+// first of them), then as many as must of the top ones, as the text scrolls them away first. The
+// whole columns likewise: the picture shows the columns from the first that shows text, or from
+// the left where all of it fits, so that only the ends of the longest lines give way.
+TextView view_of(const TextLayer& text, const PictureLayout& layout) {
+  TextView view;
+  const int text_rows = text.text_rows();
+  if (layout.rows < text_rows) {
+    std::vector<bool> kept(static_cast<std::size_t>(text_rows + 1), true);
+    int to_drop = text_rows - layout.rows;
+    for (int row = text_rows; row >= 1 && to_drop > 0; --row) {
+      if (!row_shows_text(text, row)) {
+        kept[static_cast<std::size_t>(row)] = false;
+        --to_drop;
+      }
+    }
+    for (int row = 1; row <= text_rows && to_drop > 0; ++row) {
+      if (kept[static_cast<std::size_t>(row)]) {
+        kept[static_cast<std::size_t>(row)] = false;
+        --to_drop;
+      }
+    }
+    for (int row = 1; row <= text_rows; ++row) {
+      if (kept[static_cast<std::size_t>(row)]) view.rows.push_back(row);
+    }
+  }
+  if (layout.columns < TEXT_COLUMNS) {
+    int first = TEXT_COLUMNS + 1;
+    int last = 0;
+    for (int row = 1; row <= text_rows; ++row) {
+      if (!view.rows.empty() &&
+          std::find(view.rows.begin(), view.rows.end(), row) == view.rows.end())
+        continue;
+      for (int column = 1; column <= TEXT_COLUMNS; ++column) {
+        if (!shows_something(text.cell(row, column))) continue;
+        first = std::min(first, column);
+        last = std::max(last, column);
+      }
+    }
+    view.first_column = 1;
+    if (last - first + 1 > layout.columns) {
+      view.first_column = first;
+    } else if (last > layout.columns) {
+      view.first_column = last - layout.columns + 1;
+    }
+  }
+  return view;
+}
+
+class SymbolCells final : public TerminalPicture {
  public:
-  SymbolPicture(const PictureChoice& choice, const PictureLayout& layout)
+  SymbolCells(const PictureChoice& choice, const PictureLayout& layout, const TextView& view,
+              int text_rows)
       : layout_(layout),
-        reduction_(layout.columns, layout.rows,
-                   choice.sextants ? CellSplit::sextants : CellSplit::quadrants),
+        view_(view),
+        reduction_(column_spans(view, layout), row_spans(view, text_rows), layout.columns,
+                   layout.rows, choice.sextants ? CellSplit::sextants : CellSplit::quadrants),
         colours_(choice.depth),
         all_(choice.sextants ? ALL_SEXTANTS : ALL_QUADRANTS),
         wanted_(cell_count()),
@@ -59,8 +128,15 @@ class SymbolPicture final : public TerminalPicture {
     }
     for (int text_column = 1; text_column <= TEXT_COLUMNS; ++text_column) {
       const int x = (text_column - 1) * GLYPH_COLUMN_WIDTH;
-      text_column_cells_.push_back(cells_over(x, x + GLYPH_COLUMN_WIDTH, layout.columns,
-                                              [&](int c) { return reduction_.frame_columns(c); }));
+      if (view.first_column == 0) {
+        text_column_cells_.push_back(
+            cells_over(x, x + GLYPH_COLUMN_WIDTH, layout.columns,
+                       [&](int c) { return reduction_.frame_columns(c); }));
+        continue;
+      }
+      const int cell = text_column - view.first_column;
+      text_column_cells_.push_back(cell >= 0 && cell < layout.columns ? CellRange{cell, cell + 1}
+                                                                      : CellRange{0, 0});
     }
     for (int row = 0; row < layout.rows; ++row) {
       const PixelSpan span = reduction_.frame_rows(row);
@@ -97,8 +173,26 @@ class SymbolPicture final : public TerminalPicture {
     int first, end;
   };
   struct CellRange {
-    int first, end;
+    int first, end;  // empty where the cells do not show the text row or column
   };
+
+  // The frame columns of each cell, where the view shows only some text columns.
+  static std::vector<PixelSpan> column_spans(const TextView& view, const PictureLayout& layout) {
+    std::vector<PixelSpan> spans;
+    if (view.first_column == 0) return spans;
+    for (int column = 0; column < layout.columns; ++column) {
+      const int x = (view.first_column - 1 + column) * GLYPH_COLUMN_WIDTH;
+      spans.push_back({x, x + GLYPH_COLUMN_WIDTH});
+    }
+    return spans;
+  }
+  // The frame rows of each cell, where the view shows only some text rows.
+  static std::vector<PixelSpan> row_spans(const TextView& view, int text_rows) {
+    std::vector<PixelSpan> spans;
+    const int height = FRAME_HEIGHT / text_rows;
+    for (const int row : view.rows) spans.push_back({(row - 1) * height, row * height});
+    return spans;
+  }
 
   std::size_t cell_count() const {
     return static_cast<std::size_t>(layout_.columns) * static_cast<std::size_t>(layout_.rows);
@@ -117,11 +211,17 @@ class SymbolPicture final : public TerminalPicture {
     if (text_rows != text_rows_of_ranges_) {
       text_rows_of_ranges_ = text_rows;
       std::fill(last_text_.begin(), last_text_.end(), TextCell{0, 0, TextCell::Part::single});
-      text_row_cells_.clear();
+      text_row_cells_.assign(static_cast<std::size_t>(text_rows), CellRange{0, 0});
       for (int text_row = 1; text_row <= text_rows; ++text_row) {
-        text_row_cells_.push_back(cells_over((text_row - 1) * text_height, text_row * text_height,
-                                             layout_.rows,
-                                             [&](int r) { return reduction_.frame_rows(r); }));
+        if (view_.rows.empty()) {
+          text_row_cells_[static_cast<std::size_t>(text_row - 1)] =
+              cells_over((text_row - 1) * text_height, text_row * text_height, layout_.rows,
+                         [&](int r) { return reduction_.frame_rows(r); });
+        }
+      }
+      for (std::size_t cell = 0; cell < view_.rows.size(); ++cell) {
+        const int row = static_cast<int>(cell);
+        text_row_cells_[static_cast<std::size_t>(view_.rows[cell] - 1)] = {row, row + 1};
       }
     }
     const bool blink_off = blink_hidden(update.timeline_ns);
@@ -244,8 +344,10 @@ class SymbolPicture final : public TerminalPicture {
         const bool wide = cell.part == TextCell::Part::left_half;
         const int span = wide ? 2 : 1;
         CellRange columns = text_column_cells_[static_cast<std::size_t>(text_column - 1)];
+        if (columns.first == columns.end) continue;  // a column that gives way
         if (wide && text_column < TEXT_COLUMNS) {
-          columns.end = text_column_cells_[static_cast<std::size_t>(text_column)].end;
+          const CellRange right = text_column_cells_[static_cast<std::size_t>(text_column)];
+          if (right.first < right.end) columns.end = right.end;
         }
 
         DrawnCell drawn;
@@ -429,6 +531,7 @@ class SymbolPicture final : public TerminalPicture {
   }
 
   const PictureLayout layout_;
+  const TextView view_;
   SextantReduction reduction_;
   TerminalColours colours_;
   const std::uint8_t all_;                 // the bits of a full cell
@@ -454,6 +557,31 @@ class SymbolPicture final : public TerminalPicture {
   std::vector<Placed> placed_;
   std::uint32_t current_foreground_ = 0;
   std::uint32_t current_background_ = 0;
+};
+
+// The cells for the part of the text the picture shows, made anew (and drawn whole) when the
+// text changes which part that is.
+class SymbolPicture final : public TerminalPicture {
+ public:
+  SymbolPicture(const PictureChoice& choice, const PictureLayout& layout)
+      : choice_(choice), layout_(layout) {}
+
+  void draw(const PictureUpdate& update, std::string& out) override {
+    TextView view = view_of(update.text, layout_);
+    const int text_rows = update.text.text_rows();
+    if (cells_ && view == view_ && text_rows == text_rows_) return cells_->draw(update, out);
+    view_ = std::move(view);
+    text_rows_ = text_rows;
+    cells_ = std::make_unique<SymbolCells>(choice_, layout_, view_, text_rows);
+    cells_->draw({update.frame, update.changed, update.text, update.timeline_ns, true}, out);
+  }
+
+ private:
+  const PictureChoice choice_;
+  const PictureLayout layout_;
+  TextView view_;
+  int text_rows_ = 0;
+  std::unique_ptr<SymbolCells> cells_;
 };
 
 }  // namespace

@@ -245,10 +245,32 @@ bool is_final_byte(unsigned char byte) {
   return byte >= 0x40 && byte <= 0x7E;
 }
 
-// An answer of the terminal, kept whole; the oldest gives way when nobody takes them.
-void keep_answer(std::string_view sequence, std::vector<std::string>& answers) {
+constexpr unsigned char BEL = 0x07;
+constexpr unsigned char CAN = 0x18;
+constexpr unsigned char SUB = 0x1A;
+constexpr unsigned char DEL = 0x7F;
+
+// Inside a control sequence or a control string, CAN and SUB abandon it (and are consumed with
+// it), ESC abandons it and begins the next sequence, and the other control bytes and DEL are
+// ignored where they stand: a terminal that interleaves them with an answer has not ended it.
+bool cancels(unsigned char byte) {
+  return byte == CAN || byte == SUB;
+}
+bool ignored_inside(unsigned char byte) {
+  return (byte < 0x20 && byte != ESC && !cancels(byte)) || byte == DEL;
+}
+
+// An answer of the terminal, kept whole but for the bytes ignored inside it (its last
+// `terminator` bytes are kept as they are); the oldest gives way when nobody takes them.
+void keep_answer(std::string_view sequence, std::size_t terminator,
+                 std::vector<std::string>& answers) {
   if (answers.size() >= MAX_KEPT_ANSWERS) answers.erase(answers.begin());
-  answers.emplace_back(sequence);
+  std::string kept(sequence.substr(0, 2));
+  for (std::size_t i = 2; i + terminator < sequence.size(); ++i) {
+    if (!ignored_inside(at(sequence, i))) kept += sequence[i];
+  }
+  kept += sequence.substr(sequence.size() - terminator);
+  answers.push_back(std::move(kept));
 }
 
 // Answers end in these where keys never do: device attributes (c), window and cell sizes (t) and
@@ -257,9 +279,10 @@ bool is_answer_final(unsigned char byte) {
   return byte == 'c' || byte == 't' || byte == 'y';
 }
 
-// `ESC [` and what follows. A byte that cannot be part of a sequence ends it unfinished: the
-// part before it is dropped and the byte is read afresh. A private marker (`<`..`?`) first marks
-// an answer: keys have none.
+// `ESC [` and what follows, up to its final byte. Bytes no key sequence holds (controls, DEL,
+// bytes above ASCII) are ignored inside it, as a terminal's own parser does, and CAN, SUB or ESC
+// abandon it: none of them is ever read as a key of its own. A private marker (`<`..`?`) first
+// marks an answer: keys have none.
 Step decode_csi(std::string_view bytes, bool grph, std::vector<KeyPress>& out,
                 std::vector<std::string>& answers) {
   if (bytes.size() < 3) return INCOMPLETE;
@@ -276,13 +299,18 @@ Step decode_csi(std::string_view bytes, bool grph, std::vector<KeyPress>& out,
     // rxvt ends SHIFT + editing key with '$', which is elsewhere an intermediate byte
     if (is_final_byte(byte) || (byte == '$' && !private_marker)) {
       if (private_marker || is_answer_final(byte)) {
-        keep_answer(bytes.substr(0, i + 1), answers);
+        keep_answer(bytes.substr(0, i + 1), 1, answers);
       } else {
-        interpret_csi(bytes.substr(2, i - 2), byte, grph, out);
+        std::string parameters;
+        for (const char c : bytes.substr(2, i - 2)) {
+          if (!ignored_inside(static_cast<unsigned char>(c))) parameters += c;
+        }
+        interpret_csi(parameters, byte, grph, out);
       }
       return {true, i + 1};
     }
-    if (byte < 0x20 || byte > 0x3F) return {true, i};
+    if (cancels(byte)) return {true, i + 1};
+    if (byte == ESC) return {true, i};
   }
   return INCOMPLETE;
 }
@@ -292,6 +320,9 @@ Step decode_csi(std::string_view bytes, bool grph, std::vector<KeyPress>& out,
 // than GRPH with a key: the answers begin with a digit, the graphics protocol's G, or a
 // parameter of the device control string.
 bool begins_answer_string(unsigned char introducer, unsigned char next) {
+  // No key has a control byte after ESC and one of the introducers: a control ignored inside the
+  // string.
+  if (ignored_inside(next) && next != DEL) return true;
   switch (introducer) {
     case ']':
       return next >= '0' && next <= '9';
@@ -309,25 +340,23 @@ bool is_string_introducer(unsigned char byte) {
   return byte == ']' || byte == '_' || byte == 'P';
 }
 
-constexpr unsigned char BEL = 0x07;
-
-// `ESC ] ...`, `ESC _ ...` or `ESC P ...`, ended by ST (`ESC \`) or, for the first, by BEL. A
-// control byte or an ESC that begins no ST cuts it short: it is dropped, and what cut it is read
-// afresh.
+// `ESC ] ...`, `ESC _ ...` or `ESC P ...`, ended by ST (`ESC \\`) or, for the first, by BEL. An
+// ESC that begins no ST abandons it and is read afresh as the start of what follows; CAN and SUB
+// abandon it with themselves; other controls are ignored inside it.
 Step decode_string(std::string_view bytes, std::vector<std::string>& answers) {
   for (std::size_t i = 2; i < bytes.size(); ++i) {
     const unsigned char byte = at(bytes, i);
     if (byte == BEL && at(bytes, 1) == ']') {
-      keep_answer(bytes.substr(0, i + 1), answers);
+      keep_answer(bytes.substr(0, i + 1), 1, answers);
       return {true, i + 1};
     }
     if (byte == ESC) {
       if (i + 1 == bytes.size()) return INCOMPLETE;
       if (at(bytes, i + 1) != '\\') return {true, i};
-      keep_answer(bytes.substr(0, i + 2), answers);
+      keep_answer(bytes.substr(0, i + 2), 2, answers);
       return {true, i + 2};
     }
-    if (byte < 0x20) return {true, i};
+    if (cancels(byte)) return {true, i + 1};
   }
   return INCOMPLETE;
 }
@@ -404,8 +433,10 @@ void TerminalKeyDecoder::decode_pending(std::vector<KeyPress>& out) {
     if (!step.complete) {
       if (pending_.size() >= MAX_PENDING_BYTES) {
         const bool string = at(pending_, 0) == ESC && is_string_introducer(at(pending_, 1));
+        skipping_ = !string                  ? Skip::sequence
+                    : at(pending_, 1) == ']' ? Skip::command_string
+                                             : Skip::string;
         pending_.clear();
-        skipping_ = string ? Skip::string : Skip::sequence;
       }
       return;
     }
@@ -418,17 +449,23 @@ bool TerminalKeyDecoder::skipped(unsigned char byte) {
     case Skip::none:
       return false;
     case Skip::sequence:
-      if (byte >= 0x20 && byte <= 0x3F) return true;
+      if (byte == ESC) {
+        skipping_ = Skip::none;
+        return false;
+      }
+      if (!is_final_byte(byte) && !cancels(byte)) return true;
       skipping_ = Skip::none;
-      return is_final_byte(byte);
+      return true;
     case Skip::string:
+    case Skip::command_string:
       if (byte == ESC) {
         skipping_ = Skip::string_escape;
         return true;
       }
-      if (byte >= 0x20) return true;
-      skipping_ = Skip::none;
-      return byte == BEL;
+      if (cancels(byte) || (byte == BEL && skipping_ == Skip::command_string)) {
+        skipping_ = Skip::none;
+      }
+      return true;
     case Skip::string_escape:
       skipping_ = Skip::none;
       if (byte == '\\') return true;

@@ -60,8 +60,9 @@ class TerminalKeyDecoder {
   void decode_pending(std::vector<KeyPress>& out);
 
   // Inside an overlong sequence, whose remaining bytes are dropped: a control sequence up to its
-  // final byte, a string (an answer such as a colour or a graphics reply) up to its terminator.
-  enum class Skip : std::uint8_t { none, sequence, string, string_escape };
+  // final byte, a string (an answer such as a graphics reply or the terminal's version) up to
+  // ST, an operating system command (a colour) up to ST or BEL; CAN or SUB abandon any of them.
+  enum class Skip : std::uint8_t { none, sequence, string, command_string, string_escape };
   // Whether the byte is dropped as part of an overlong sequence.
   bool skipped(unsigned char byte);
 

@@ -15,6 +15,9 @@ namespace velumo {
 
 namespace {
 
+// Far more than any keyboard sends between two looks (a look is at most a frame apart).
+constexpr int READS_AT_ONCE = 64;
+
 class TerminalKeySource : public TerminalKeys {
  public:
   TerminalKeySource(int fd, bool follow_job_control) : fd_(fd), raw_(fd) {
@@ -55,15 +58,17 @@ class TerminalKeySource : public TerminalKeys {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // False at the end of the input or on an error.
+  // False at the end of the input or on an error. At most READS_AT_ONCE reads: a terminal that
+  // never stops sending (an endless answer) must not keep the program from its own work.
   bool read_into(int timeout_ms) {
-    for (;;) {
+    for (int reads = 0; reads < READS_AT_ONCE; ++reads) {
       const int got = read_waiting_input(fd_, timeout_ms, bytes_);
       if (got <= 0) return got == 0;
       last_input_ = Clock::now();
       decoder_.feed(std::string_view(bytes_.data(), static_cast<std::size_t>(got)), presses_);
       timeout_ms = 0;
     }
+    return true;
   }
 
   void follow_job_control() {

@@ -34,6 +34,12 @@ std::optional<std::vector<int>> numbers_of(std::string_view text) {
   }
 }
 
+// A size in pixels a real screen can show: anything beyond is ignored (fit_picture then checks
+// the cells against the terminal's own number of them).
+bool plausible_pixels(int pixels, int least) {
+  return pixels >= least && pixels <= LARGEST_WINDOW_PIXELS;
+}
+
 bool starts_with(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -146,10 +152,11 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
   if (const auto graphics = inside(answer, "\x1b[?", "S")) {
     // Item 2 (the sixel image's size), status 0 (done), width, height.
     const auto numbers = numbers_of(*graphics);
+    // A limit beyond any screen (foot says 10000 x 10000) is no limit: the window's is.
     if (numbers && numbers->size() == 4 && (*numbers)[0] == 2 && (*numbers)[1] == 0 &&
         (*numbers)[2] > 0 && (*numbers)[3] > 0) {
-      answers.largest_sixel_width = (*numbers)[2];
-      answers.largest_sixel_height = (*numbers)[3];
+      answers.largest_sixel_width = std::min((*numbers)[2], LARGEST_WINDOW_PIXELS);
+      answers.largest_sixel_height = std::min((*numbers)[3], LARGEST_WINDOW_PIXELS);
     }
     return;
   }
@@ -163,8 +170,9 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
   }
   if (const auto size = inside(answer, "\x1b[", "t")) {
     const auto numbers = numbers_of(*size);
-    if (numbers && numbers->size() == 3 && (*numbers)[0] == 6 && (*numbers)[1] > 0 &&
-        (*numbers)[2] > 0) {
+    if (numbers && numbers->size() == 3 && (*numbers)[0] == 6 &&
+        plausible_pixels((*numbers)[1], SMALLEST_CELL_PIXELS) &&
+        plausible_pixels((*numbers)[2], SMALLEST_CELL_PIXELS)) {
       answers.cell_pixel_height = (*numbers)[1];
       answers.cell_pixel_width = (*numbers)[2];
     }
