@@ -21,6 +21,7 @@
 #include "host/process/signals.hpp"
 #include "host/process/standard_handles.hpp"
 #include "host/process/text_conversions.hpp"
+#include "host/process/warnings.hpp"
 #include "host/terminal/terminal_frontend.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/timeline/cost_model.hpp"
@@ -38,10 +39,6 @@ constexpr int EXIT_USAGE = 2;
 int usage_error(const Failure& failure) {
   std::fprintf(stderr, "velumo: %s\n", failure.message.c_str());
   return EXIT_USAGE;
-}
-
-void warn(const std::string& message) {
-  std::fprintf(stderr, "velumo: warning: %s\n", message.c_str());
 }
 
 WindowSettings window_settings(const Options& options) {

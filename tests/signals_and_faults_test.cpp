@@ -133,7 +133,7 @@ TEST(SignalsAndFaults, AReportLostOnABrokenStandardOutputIsSaidOnStandardError) 
   const ProgramRun run = run_velumo(ERROR_AT_ONCE, options);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.standard_error,
-            "velumo: the report could not be written to standard output: Broken pipe\n");
+            "velumo: warning: the report could not be written to standard output: Broken pipe\n");
 }
 
 }  // namespace
