@@ -67,13 +67,25 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
       // Nothing would show the run, nor end it: it would go on unseen for ever.
       return Failure{"nowhere to show the screen (" + desktop.failure().message +
                      "; standard output is not a terminal): for a run without a screen use "
-                     "--display=none with --duration, --record, --screenshot or keys on "
+                     "--display=none with --duration, or with keys from a file or a pipe on "
                      "standard input"};
     }
     case DisplayChoice::none:
       break;
   }
   return ChosenDisplay::none;
+}
+
+// A run with no display ends by its duration, by its keys (a file or a pipe ends with its end; a
+// terminal gives q), or never: standard input that is neither, such as the /dev/null a launcher
+// gives, brings no key, and nothing would end the run but a signal. Refused before any output
+// file is made, as auto refuses a run nothing would show or end.
+Fallible<void> check_the_run_can_end(const Options& options) {
+  if (options.display != DisplayChoice::none || options.duration_seconds) return {};
+  if (is_redirected(STDIN_FILENO) || isatty(STDIN_FILENO)) return {};
+  return Failure{
+      "--display=none with no --duration and no keys (standard input is no file, "
+      "pipe or terminal) would never end: give --duration or keys on standard input"};
 }
 
 // Where the run is shown, and where its keys come from.
@@ -148,6 +160,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (Fallible<void> can_end = check_the_run_can_end(options); !can_end) {
+    return usage_error(can_end.failure());
+  }
   if (Fallible<void> conversions = check_text_conversions(); !conversions) {
     return usage_error(conversions.failure());
   }
