@@ -336,6 +336,13 @@ TEST(FontFileRead, DevicesHugeFilesAndEndlessSourcesAreRefusedOrStopped) {
       // A pipe that sends nothing, and a named pipe nobody writes to, hold the read until a stop.
       {"a_silent_pipe_then_sigterm", headless("/dev/stdin"), "stopped", SIGTERM, true},
       {"a_named_pipe_without_writer_then_sighup", headless("@pipe"), "stopped", SIGHUP},
+      // A pipe that this process itself writes would never end: refused at once.
+      {"its_own_standard_error", headless("/dev/stderr"), "own standard error"},
+      {"its_own_standard_output", headless("/dev/stdout"), "own standard output"},
+      {"a_named_pipe_it_holds_open_for_writing",
+       {"sh", "-c", "exec 3<>\"$0\"; exec \"$@\"", scratch.path("pipe"), velumo, "--display=none",
+        "--font=" + scratch.path("pipe"), "hi"},
+       "holds open for writing"},
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);
