@@ -135,6 +135,18 @@ Fallible<Display> make_display(const Options& options, const Font& font, bool in
   return none;
 }
 
+// The end signals' handlers, and the closed standard handles, as soon as the dynamic loader has
+// mapped and relocated the libraries: before any of their constructors and before main, so that
+// a signal in the first milliseconds ends the run in order rather than by its default action, and
+// no file opened at start takes the number of a closed handle. main does both again (they are
+// idempotent) and reports there what could not be done. Loading the libraries still comes first.
+void start_early(int, char**, char**) {
+  install_signal_handlers();
+  (void)open_closed_standard_handles();
+}
+[[gnu::section(".preinit_array"), gnu::used]] constexpr void (*EARLY_START)(int, char**,
+                                                                            char**) = start_early;
+
 }  // namespace
 
 int main(int argc, char** argv) {
