@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -22,6 +23,7 @@
 #include "host/process/standard_handles.hpp"
 #include "host/process/text_conversions.hpp"
 #include "host/process/warnings.hpp"
+#include "host/terminal/cursor_addressing.hpp"
 #include "host/terminal/terminal_frontend.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/timeline/cost_model.hpp"
@@ -62,11 +64,16 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
       // No window is no failure yet: the terminal, or none, may show the run instead.
       const Fallible<void> desktop = graphical_display_available();
       if (desktop) return window;
-      if (isatty(STDOUT_FILENO)) return ChosenDisplay::terminal;
+      // A terminal that cannot place the cursor (TERM=dumb) is passed over as no terminal.
+      const Fallible<void> terminal = isatty(STDOUT_FILENO)
+                                          ? terminal_places_the_cursor(std::getenv("TERM"))
+                                          : Failure{"standard output is not a terminal"};
+      if (terminal) return ChosenDisplay::terminal;
       if (options.duration_seconds) return ChosenDisplay::none;
       // Nothing would show the run, nor end it: it would go on unseen for ever.
-      return Failure{"nowhere to show the screen (" + desktop.failure().message +
-                     "; standard output is not a terminal): for a run without a screen use "
+      return Failure{"nowhere to show the screen (" + desktop.failure().message + "; " +
+                     terminal.failure().message +
+                     "): for a run without a screen use "
                      "--display=none with --duration, or with keys from a file or a pipe on "
                      "standard input"};
     }
