@@ -26,9 +26,21 @@ install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/data/debi
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/velumo.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-# Where xscreensaver's settings dialog looks for the descriptions of its hacks.
-install(FILES ${PROJECT_SOURCE_DIR}/data/velumo.xml
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/xscreensaver/config)
+# xscreensaver's settings dialog reads the descriptions of its hacks from one folder, built into
+# it: /usr/share/xscreensaver/config on Debian, with no search path. So an install with the
+# default prefix, /usr/local, puts the description there, beside the system's own; any other
+# prefix (/usr, a package's staging folder, a user's ~/.local) keeps it under the prefix, where
+# an install without root can write (the README says to copy it from there). Decided when the
+# install runs, as `cmake --install --prefix` may name another prefix than the configured one;
+# DESTDIR is honoured either way.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr/local\")
+    set(velumo_xscreensaver_config /usr/share/xscreensaver/config)
+  else()
+    set(velumo_xscreensaver_config \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/xscreensaver/config\")
+  endif()
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/data/velumo.xml\" DESTINATION \"\${velumo_xscreensaver_config}\")
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velumo)
