@@ -20,6 +20,9 @@ configure_file(${PROJECT_SOURCE_DIR}/data/debian/changelog ${PROJECT_BINARY_DIR}
 velumo_gzip(${PROJECT_BINARY_DIR}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 
 install(TARGETS velumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, where the program looks for it (cmake/window.cmake): a folder of its own,
+# as it is no library for other programs.
+install(TARGETS velumo_window_part LIBRARY DESTINATION ${VELUMO_WINDOW_PART_DIR})
 install(FILES ${PROJECT_BINARY_DIR}/velumo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # A native package's changelog is changelog.gz; the copyright file is never compressed.
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/data/debian/copyright
@@ -64,6 +67,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip-for-package.cmake)
 set(CPACK_VELUMO_STRIP ${CMAKE_STRIP})
 set(CPACK_VELUMO_PROGRAM ${CMAKE_INSTALL_BINDIR}/velumo)
+set(CPACK_VELUMO_WINDOW_PART ${VELUMO_WINDOW_PART_DIR}/velumo-window.so)
 # Loaded by libdecor at run time, out of dpkg-shlibdeps' sight: without it a window on a Wayland
 # compositor that draws no title bars (GNOME's) has none.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)

@@ -28,7 +28,7 @@
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
-#include "host/window/window_frontend.hpp"
+#include "host/window_part/window_part_loader.hpp"
 #include "services/runtime/program_frame.hpp"
 
 using namespace velumo;
@@ -62,7 +62,7 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
     case DisplayChoice::automatic: {
       if (wants_handed_over_window(window_settings(options))) return window;
       // No window is no failure yet: the terminal, or none, may show the run instead.
-      const Fallible<void> desktop = graphical_display_available();
+      const Fallible<void> desktop = desktop_available();
       if (desktop) return window;
       // A terminal that cannot place the cursor (TERM=dumb) is passed over as no terminal.
       const Fallible<void> terminal = isatty(STDOUT_FILENO)
@@ -120,7 +120,7 @@ Fallible<Display> make_display(const Options& options, const Font& font, bool in
   switch (*chosen) {
     case ChosenDisplay::own_window:
     case ChosenDisplay::given_window: {
-      auto window = make_window_frontend(window_settings(options), font);
+      auto window = open_window(window_settings(options), font);
       if (!window) return window.failure();
       return interactive(std::move(*window));
     }

@@ -260,6 +260,30 @@ TEST(WholeProgram, AHeadlessRunNothingCouldEndIsRefusedBeforeItsOutputsAreMade) 
   }
 }
 
+// SDL2 and the libraries it brings are loaded only when a window may be shown: a headless run
+// starts without them, so that its start is short and its signal handlers are in place sooner.
+// The dynamic loader names each library it starts (LD_DEBUG=libs).
+TEST(WholeProgram, OnlyARunWithAWindowLoadsTheWindowsLibraries) {
+  const auto loads_sdl = [](const std::vector<std::string>& arguments,
+                            const EnvironmentChanges& environment) {
+    RunOptions options;
+    options.input_handle = Handle::null_device;
+    options.environment = environment;
+    options.environment.emplace_back("LD_DEBUG", "libs");
+    const ProgramRun run = run_velumo(arguments, options);
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    return run.standard_error.find("calling init: ") != std::string::npos &&
+           run.standard_error.find("libSDL2") != std::string::npos;
+  };
+  EXPECT_FALSE(loads_sdl({"--display=none", "--duration=0.1", "hi"}, {}));
+  // A window in memory, drawn by the processor: no display needed.
+  EXPECT_TRUE(
+      loads_sdl({"--display=window", "--duration=0.1", "hi"}, {{"DISPLAY", std::nullopt},
+                                                               {"WAYLAND_DISPLAY", std::nullopt},
+                                                               {"SDL_VIDEODRIVER", "offscreen"},
+                                                               {"SDL_RENDER_DRIVER", "software"}}));
+}
+
 TEST(WholeProgram, TermAndHangUpEndInOrderAndInterruptDoesNot) {
   for (const int stop : {SIGTERM, SIGHUP}) {
     Headless h;

@@ -347,11 +347,6 @@ void WindowFrontend::run(WindowCommand command) {
 
 }  // namespace
 
-bool wants_handed_over_window(const WindowSettings& settings) {
-  const char* given = std::getenv("XSCREENSAVER_WINDOW");
-  return settings.window_id || settings.root || (given && *given);
-}
-
 Fallible<void> graphical_display_available() {
   // Left running: the window that follows starts on it at no further cost.
   std::string why_not;
