@@ -20,15 +20,30 @@ configure_file(${PROJECT_SOURCE_DIR}/data/debian/changelog ${PROJECT_BINARY_DIR}
 velumo_gzip(${PROJECT_BINARY_DIR}/changelog ${PROJECT_BINARY_DIR}/changelog.gz)
 
 install(TARGETS velumo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window module, where the program looks for it (cmake/window.cmake): a folder of its own,
+# as it is no library for other programs.
+install(TARGETS velumo_window_part LIBRARY DESTINATION ${VELUMO_WINDOW_PART_DIR})
 install(FILES ${PROJECT_BINARY_DIR}/velumo.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # A native package's changelog is changelog.gz; the copyright file is never compressed.
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz ${PROJECT_SOURCE_DIR}/data/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/velumo.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-# Where xscreensaver's settings dialog looks for the descriptions of its hacks.
-install(FILES ${PROJECT_SOURCE_DIR}/data/velumo.xml
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/xscreensaver/config)
+# xscreensaver's settings dialog reads the descriptions of its hacks from one folder, built into
+# it: /usr/share/xscreensaver/config on Debian, with no search path. So an install with the
+# default prefix, /usr/local, puts the description there, beside the system's own; any other
+# prefix (/usr, a package's staging folder, a user's ~/.local) keeps it under the prefix, where
+# an install without root can write (the README says to copy it from there). Decided when the
+# install runs, as `cmake --install --prefix` may name another prefix than the configured one;
+# DESTDIR is honoured either way.
+install(CODE "
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr/local\")
+    set(velumo_xscreensaver_config /usr/share/xscreensaver/config)
+  else()
+    set(velumo_xscreensaver_config \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATAROOTDIR}/xscreensaver/config\")
+  endif()
+  file(INSTALL \"${PROJECT_SOURCE_DIR}/data/velumo.xml\" DESTINATION \"\${velumo_xscreensaver_config}\")
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velumo)
@@ -52,6 +67,7 @@ set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip-for-package.cmake)
 set(CPACK_VELUMO_STRIP ${CMAKE_STRIP})
 set(CPACK_VELUMO_PROGRAM ${CMAKE_INSTALL_BINDIR}/velumo)
+set(CPACK_VELUMO_WINDOW_PART ${VELUMO_WINDOW_PART_DIR}/velumo-window.so)
 # Loaded by libdecor at run time, out of dpkg-shlibdeps' sight: without it a window on a Wayland
 # compositor that draws no title bars (GNOME's) has none.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)

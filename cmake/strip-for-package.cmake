@@ -5,3 +5,8 @@ execute_process(
   COMMAND ${CPACK_VELUMO_STRIP} --remove-section=.comment --remove-section=.note
           ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_VELUMO_PROGRAM}
   COMMAND_ERROR_IS_FATAL ANY)
+# The window module as Debian strips a shared object: what no other object links against goes.
+execute_process(
+  COMMAND ${CPACK_VELUMO_STRIP} --remove-section=.comment --remove-section=.note --strip-unneeded
+          ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/${CPACK_VELUMO_WINDOW_PART}
+  COMMAND_ERROR_IS_FATAL ANY)

@@ -8,3 +8,6 @@ file(GLOB VELUMO_TERMINAL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/ho
 add_library(velumo_terminal STATIC ${VELUMO_TERMINAL_SOURCES})
 target_link_libraries(velumo_terminal PUBLIC velumo_host_core velumo_frame PkgConfig::CHAFA
   PRIVATE Threads::Threads)
+# The terminal database's own library (ncurses' terminfo): whether TERM can place the cursor.
+pkg_check_modules(TINFO REQUIRED IMPORTED_TARGET tinfo)
+target_link_libraries(velumo_terminal PRIVATE PkgConfig::TINFO)

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -21,11 +22,13 @@
 #include "host/process/signals.hpp"
 #include "host/process/standard_handles.hpp"
 #include "host/process/text_conversions.hpp"
+#include "host/process/warnings.hpp"
+#include "host/terminal/cursor_addressing.hpp"
 #include "host/terminal/terminal_frontend.hpp"
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
-#include "host/window/window_frontend.hpp"
+#include "host/window_part/window_part_loader.hpp"
 #include "services/runtime/program_frame.hpp"
 
 using namespace velumo;
@@ -38,10 +41,6 @@ constexpr int EXIT_USAGE = 2;
 int usage_error(const Failure& failure) {
   std::fprintf(stderr, "velumo: %s\n", failure.message.c_str());
   return EXIT_USAGE;
-}
-
-void warn(const std::string& message) {
-  std::fprintf(stderr, "velumo: warning: %s\n", message.c_str());
 }
 
 WindowSettings window_settings(const Options& options) {
@@ -63,20 +62,37 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
     case DisplayChoice::automatic: {
       if (wants_handed_over_window(window_settings(options))) return window;
       // No window is no failure yet: the terminal, or none, may show the run instead.
-      const Fallible<void> desktop = graphical_display_available();
+      const Fallible<void> desktop = desktop_available();
       if (desktop) return window;
-      if (isatty(STDOUT_FILENO)) return ChosenDisplay::terminal;
+      // A terminal that cannot place the cursor (TERM=dumb) is passed over as no terminal.
+      const Fallible<void> terminal = isatty(STDOUT_FILENO)
+                                          ? terminal_places_the_cursor(std::getenv("TERM"))
+                                          : Failure{"standard output is not a terminal"};
+      if (terminal) return ChosenDisplay::terminal;
       if (options.duration_seconds) return ChosenDisplay::none;
       // Nothing would show the run, nor end it: it would go on unseen for ever.
-      return Failure{"nowhere to show the screen (" + desktop.failure().message +
-                     "; standard output is not a terminal): for a run without a screen use "
-                     "--display=none with --duration, --record, --screenshot or keys on "
+      return Failure{"nowhere to show the screen (" + desktop.failure().message + "; " +
+                     terminal.failure().message +
+                     "): for a run without a screen use "
+                     "--display=none with --duration, or with keys from a file or a pipe on "
                      "standard input"};
     }
     case DisplayChoice::none:
       break;
   }
   return ChosenDisplay::none;
+}
+
+// A run with no display ends by its duration, by its keys (a file or a pipe ends with its end; a
+// terminal gives q), or never: standard input that is neither, such as the /dev/null a launcher
+// gives, brings no key, and nothing would end the run but a signal. Refused before any output
+// file is made, as auto refuses a run nothing would show or end.
+Fallible<void> check_the_run_can_end(const Options& options) {
+  if (options.display != DisplayChoice::none || options.duration_seconds) return {};
+  if (is_redirected(STDIN_FILENO) || isatty(STDIN_FILENO)) return {};
+  return Failure{
+      "--display=none with no --duration and no keys (standard input is no file, "
+      "pipe or terminal) would never end: give --duration or keys on standard input"};
 }
 
 // Where the run is shown, and where its keys come from.
@@ -104,7 +120,7 @@ Fallible<Display> make_display(const Options& options, const Font& font, bool in
   switch (*chosen) {
     case ChosenDisplay::own_window:
     case ChosenDisplay::given_window: {
-      auto window = make_window_frontend(window_settings(options), font);
+      auto window = open_window(window_settings(options), font);
       if (!window) return window.failure();
       return interactive(std::move(*window));
     }
@@ -125,6 +141,18 @@ Fallible<Display> make_display(const Options& options, const Font& font, bool in
   }
   return none;
 }
+
+// The end signals' handlers, and the closed standard handles, as soon as the dynamic loader has
+// mapped and relocated the libraries: before any of their constructors and before main, so that
+// a signal in the first milliseconds ends the run in order rather than by its default action, and
+// no file opened at start takes the number of a closed handle. main does both again (they are
+// idempotent) and reports there what could not be done. Loading the libraries still comes first.
+void start_early(int, char**, char**) {
+  install_signal_handlers();
+  (void)open_closed_standard_handles();
+}
+[[gnu::section(".preinit_array"), gnu::used]] constexpr void (*EARLY_START)(int, char**,
+                                                                            char**) = start_early;
 
 }  // namespace
 
@@ -151,6 +179,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (Fallible<void> can_end = check_the_run_can_end(options); !can_end) {
+    return usage_error(can_end.failure());
+  }
   if (Fallible<void> conversions = check_text_conversions(); !conversions) {
     return usage_error(conversions.failure());
   }

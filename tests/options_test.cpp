@@ -443,11 +443,17 @@ TEST(Options, HelpListsEveryOptionTheKeysAndTheExitStatus) {
   }
 }
 
-TEST(Options, VersionIsOneLineWithTheProgramName) {
+TEST(Options, VersionNamesTheProgramAndItsLicence) {
   const std::string version = version_text();
-  EXPECT_TRUE(version.starts_with("velumo ")) << version;
-  EXPECT_GT(version.size(), std::string("velumo \n").size()) << version;
-  EXPECT_EQ(version.find('\n'), version.size() - 1) << version;
+  const std::string first_line = version.substr(0, version.find('\n'));
+  EXPECT_TRUE(first_line.starts_with("velumo ")) << version;
+  EXPECT_GT(first_line.size(), std::string("velumo ").size()) << version;
+  EXPECT_NE(version.find("GPL-2.0-or-later"), std::string::npos) << version;
+  EXPECT_NE(version.find("Unifont"), std::string::npos) << version;
+  std::istringstream lines(version);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 80u) << "too wide for a terminal: " << line;
+  }
 }
 
 }  // namespace

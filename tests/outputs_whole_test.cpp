@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 
+#include "support/full_disk.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo::testing {
@@ -68,7 +69,7 @@ std::vector<std::string> headless_with(const std::vector<std::string>& extra,
 }
 
 // A folder of files the outputs of a refused run could touch: an old dump, an old picture, a
-// font, links to the dump and the font, a sub-folder.
+// font, links to the dump and the font, a sub-folder, a link to a file not there yet.
 void fill_folder(const ScratchFolder& scratch) {
   std::ofstream(scratch.path("keep.txt")) << "the dump of an earlier run\n";
   std::ofstream(scratch.path("keep.png")) << "an earlier picture";
@@ -77,6 +78,7 @@ void fill_folder(const ScratchFolder& scratch) {
   fs::create_symlink("keep.txt", scratch.path("link.txt"));
   fs::create_symlink("font.hex", scratch.path("font-link.hex"));
   fs::create_directory(scratch.path("sub"));
+  fs::create_symlink("sub/clip.gif", scratch.path("dangling.gif"));  // names nothing yet
 }
 
 struct RefusedCase {
@@ -107,6 +109,9 @@ const RefusedCase REFUSED[] = {
      "--record"},
     {"screenshot_and_dump_on_one_file_through_a_link",
      {"--screenshot=@keep.txt", "--dump-state=@link.txt"},
+     "name one file"},
+    {"a_dangling_link_and_the_file_it_names",
+     {"--record=@dangling.gif", "--screenshot=@sub/clip.gif"},
      "name one file"},
     {"two_new_outputs_on_one_path",
      {"--screenshot=@new.txt", "--dump-state=@sub/../new.txt"},
@@ -142,16 +147,17 @@ void expect_refused_runs_leave_the_folder_as_it_was(const std::vector<std::strin
 }
 
 // A run that succeeds puts every output in place, the replaced dump keeping its mode, a name as
-// long as a file system allows as well, and leaves no hidden file.
+// long as a file system allows as well, and leaves no hidden file. Through a link, to a file or to
+// none yet, the file the link names is written and the link stays.
 void expect_a_run_puts_every_output_in_place(const std::vector<std::string>& command) {
   ScratchFolder scratch;
   fill_folder(scratch);
   chmod(scratch.path("keep.txt").c_str(), 0640);
   const std::string long_name = std::string(250, 'n') + ".png";
   std::vector<std::string> arguments = command;
-  for (const std::string& argument :
-       headless_with({"--dump-state=@keep.txt", "--screenshot=@" + long_name, "--record=@new.gif"},
-                     scratch.path(""))) {
+  for (const std::string& argument : headless_with(
+           {"--dump-state=@link.txt", "--screenshot=@" + long_name, "--record=@dangling.gif"},
+           scratch.path(""))) {
     arguments.push_back(argument);
   }
   const ProgramRun run = run_command(arguments);
@@ -161,7 +167,10 @@ void expect_a_run_puts_every_output_in_place(const std::vector<std::string>& com
   ASSERT_EQ(stat(scratch.path("keep.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   EXPECT_TRUE(read_file(scratch.path(long_name)).starts_with("\x89PNG"));
-  EXPECT_TRUE(read_file(scratch.path("new.gif")).ends_with(";")) << "the GIF has no trailer";
+  EXPECT_TRUE(read_file(scratch.path("sub/clip.gif")).ends_with(";")) << "the GIF has no trailer";
+  for (const char* link : {"link.txt", "dangling.gif"}) {
+    EXPECT_TRUE(fs::is_symlink(scratch.path(link))) << link << " was replaced";
+  }
   for (const auto& [name, ignored] : content_of(scratch.path(""))) {
     EXPECT_FALSE(name.starts_with(".")) << name << " was left behind";
   }
@@ -221,37 +230,6 @@ TEST(OutputsWrittenWhole, WithNamedTemporariesTooNothingIsLeftBehind) {
 
   expect_a_run_puts_every_output_in_place(without_own_descriptors());
 }
-
-// A small file system of its own, full to the last byte; unmounted with the test.
-class FullDisk {
- public:
-  explicit FullDisk(const std::string& folder) : folder_(folder) {
-    fs::create_directory(folder_);
-    mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m") == 0;
-    if (!mounted_) reason_ = std::strerror(errno);
-  }
-  ~FullDisk() {
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-  const std::string& reason() const { return reason_; }
-  // Fills what is left with one file, after the files the test keeps there are written.
-  void fill() const {
-    const int fd = open((folder_ + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
-    const std::string block(4096, 'f');
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    const char byte = 'f';
-    while (write(fd, &byte, 1) > 0) {
-    }
-    close(fd);
-  }
-
- private:
-  std::string folder_;
-  bool mounted_ = false;
-  std::string reason_;
-};
 
 std::string no_space(const char* what, const std::string& path) {
   return std::string("velumo: cannot write ") + what + " '" + path + "': No space left on device\n";
@@ -358,6 +336,13 @@ TEST(FontFileRead, DevicesHugeFilesAndEndlessSourcesAreRefusedOrStopped) {
       // A pipe that sends nothing, and a named pipe nobody writes to, hold the read until a stop.
       {"a_silent_pipe_then_sigterm", headless("/dev/stdin"), "stopped", SIGTERM, true},
       {"a_named_pipe_without_writer_then_sighup", headless("@pipe"), "stopped", SIGHUP},
+      // A pipe that this process itself writes would never end: refused at once.
+      {"its_own_standard_error", headless("/dev/stderr"), "own standard error"},
+      {"its_own_standard_output", headless("/dev/stdout"), "own standard output"},
+      {"a_named_pipe_it_holds_open_for_writing",
+       {"sh", "-c", "exec 3<>\"$0\"; exec \"$@\"", scratch.path("pipe"), velumo, "--display=none",
+        "--font=" + scratch.path("pipe"), "hi"},
+       "holds open for writing"},
   };
   for (const FontCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,8 +14,10 @@
 namespace velumo::testing {
 namespace {
 
+// The error comes at once; the duration is there only so that a run with no keys is not refused
+// as one that nothing would end.
 const std::vector<std::string> ERROR_AT_ONCE{"--display=none", "--rows=20", "--clock=12:00:00.47",
-                                             "hi"};
+                                             "--duration=3600", "hi"};
 constexpr long RANDOM_STATE_AT_THE_ERROR = 12064770;
 
 constexpr Handle PIPE = Handle::pipe;
@@ -95,7 +97,7 @@ TEST(SignalsAndFaults, EverySignalThatEndsAProcessEndsTheRunInOrderWithItsOutput
     options.signals = {{400, signal_number}};
     options.time_limit_seconds = 30;
     const ProgramRun run = run_velumo(
-        {"--display=none", "--speed=1", "--dump-state=" + folder.path("state.txt"),
+        {"--display=none", "--speed=1", "--duration=60", "--dump-state=" + folder.path("state.txt"),
          "--screenshot=" + folder.path("screen.png"), "--record=" + folder.path("run.gif"), "hi"},
         options);
     ASSERT_EQ(run.signal, 0) << "ended by the signal itself";
@@ -133,7 +135,7 @@ TEST(SignalsAndFaults, AReportLostOnABrokenStandardOutputIsSaidOnStandardError) 
   const ProgramRun run = run_velumo(ERROR_AT_ONCE, options);
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.standard_error,
-            "velumo: the report could not be written to standard output: Broken pipe\n");
+            "velumo: warning: the report could not be written to standard output: Broken pipe\n");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -441,6 +443,54 @@ TEST(TerminalEndToEnd, EverySignalThatEndsAProcessGivesTheTerminalBack) {
     EXPECT_EQ(run.pane_state("#{cursor_flag}"), "1") << "the cursor shows";
     EXPECT_FALSE(has_picture_symbols(run.pane())) << "the picture is left behind";
     EXPECT_NO_THROW(parse_state_dump(read_file(dumps.path("state"))));
+  }
+}
+
+// A terminal that cannot place the cursor would show the picture as a scroll of escape codes:
+// asked for, it is refused in one line; left to choose, the program passes it over as it passes
+// over a standard output that is no terminal. On a pseudo-terminal of `script`'s own, so that
+// standard output is a terminal whatever TERM says.
+TEST(TerminalEndToEnd, ATerminalThatCannotPlaceTheCursorIsRefusedOrPassedOver) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> term;
+    std::string arguments;
+    bool with_duration;
+    int exit_code;
+    const char* said;  // in the one line on the terminal, for a refused run
+  };
+  const Case cases[] = {
+      {"dumb_asked_for", "dumb", "--display=terminal", true, 2,
+       "TERM=dumb cannot place the cursor"},
+      {"unset_asked_for", std::nullopt, "--display=terminal", true, 2, "TERM is not set"},
+      {"a_printing_terminal_asked_for", "glasstty", "--display=terminal", true, 2,
+       "TERM=glasstty cannot place the cursor"},
+      {"dumb_left_to_choose_with_an_end", "dumb", "", true, 0, ""},
+      {"dumb_left_to_choose_without_an_end", "dumb", "", false, 2, "TERM=dumb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    const std::string command =
+        quoted(VELUMO_BINARY) + " " + c.arguments + (c.with_duration ? " --duration=0.2" : "") +
+        " --dump-state=" + quoted(scratch.path("state.txt")) + " hi; echo exit=$?";
+    RunOptions options;
+    options.environment = {
+        {"TERM", c.term}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+    options.time_limit_seconds = 30;
+    const ProgramRun run = run_command({"script", "-qec", command, "/dev/null"}, options);
+    ASSERT_EQ(run.exit_code, 0) << run.standard_output;
+    const std::string& shown = run.standard_output;
+    EXPECT_NE(shown.find("exit=" + std::to_string(c.exit_code)), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1B'), std::string::npos) << "drew on the terminal: " << shown;
+    if (c.exit_code == 0) {
+      EXPECT_NO_THROW(parse_state_dump(read_file(scratch.path("state.txt"))));
+      EXPECT_EQ(shown, "exit=0\r\n");
+    } else {
+      EXPECT_TRUE(shown.starts_with("velumo: ")) << shown;
+      EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
+      EXPECT_FALSE(std::filesystem::exists(scratch.path("state.txt")));
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 
 #include "support/program_runner.hpp"
 
@@ -125,7 +126,8 @@ TEST(WholeProgram, ReportOnTheConsoleIsWrittenOnTheScreenWithThePrompt) {
   RunOptions options;
   options.input_handle = Handle::null_device;
   options.output_handle = Handle::null_device;
-  const ProgramRun run = h.run({"--rows=20", "--clock=12:00:00.47", "hi"}, options);
+  const ProgramRun run =
+      h.run({"--rows=20", "--clock=12:00:00.47", "--duration=3600", "hi"}, options);
   ASSERT_EQ(run.exit_code, 0);
   const StateDump dump = h.dump();
   // 引 数 が 許 さ れ る 範 囲 で は あ り ま せ ん, then (ERR=5), from column 1 of row 2.
@@ -216,13 +218,79 @@ TEST(WholeProgram, HeadlessStatisticsShowNoFrames) {
       << run.standard_error;
 }
 
+// Without a display a run ends by its duration or its keys. Standard input that gives none (the
+// null device, or closed) with no duration would run unseen for ever: refused at once, in one
+// line, before any output is made. A pipe's end, or a duration, ends it.
+TEST(WholeProgram, AHeadlessRunNothingCouldEndIsRefusedBeforeItsOutputsAreMade) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    Handle input;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"null_device", {"@3", "hello"}, Handle::null_device, 2},
+      {"null_device_and_a_message_like_an_option", {"-h"}, Handle::null_device, 2},
+      {"closed", {"hello"}, Handle::closed, 2},
+      {"null_device_with_a_duration", {"--duration=1", "hello"}, Handle::null_device, 0},
+      {"a_pipe_that_ends", {"hello"}, Handle::pipe, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    std::vector<std::string> arguments{"--display=none", "--record=" + folder.path("run.gif"),
+                                       "--dump-state=" + folder.path("state.txt")};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    RunOptions options;
+    options.input_handle = c.input;
+    options.time_limit_seconds = 30;
+    const ProgramRun run = run_velumo(arguments, options);
+    ASSERT_EQ(run.exit_code, c.exit_code) << run.standard_error;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(run.standard_error, "");
+      EXPECT_NO_THROW(parse_state_dump(read_file(folder.path("state.txt"))));
+      continue;
+    }
+    EXPECT_TRUE(run.standard_error.starts_with("velumo: --display=none")) << run.standard_error;
+    EXPECT_EQ(std::count(run.standard_error.begin(), run.standard_error.end(), '\n'), 1)
+        << run.standard_error;
+    EXPECT_NE(run.standard_error.find("--duration"), std::string::npos) << run.standard_error;
+    EXPECT_FALSE(std::filesystem::exists(folder.path("run.gif")));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("state.txt")));
+  }
+}
+
+// SDL2 and the libraries it brings are loaded only when a window may be shown: a headless run
+// starts without them, so that its start is short and its signal handlers are in place sooner.
+// The dynamic loader names each library it starts (LD_DEBUG=libs).
+TEST(WholeProgram, OnlyARunWithAWindowLoadsTheWindowsLibraries) {
+  const auto loads_sdl = [](const std::vector<std::string>& arguments,
+                            const EnvironmentChanges& environment) {
+    RunOptions options;
+    options.input_handle = Handle::null_device;
+    options.environment = environment;
+    options.environment.emplace_back("LD_DEBUG", "libs");
+    const ProgramRun run = run_velumo(arguments, options);
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    return run.standard_error.find("calling init: ") != std::string::npos &&
+           run.standard_error.find("libSDL2") != std::string::npos;
+  };
+  EXPECT_FALSE(loads_sdl({"--display=none", "--duration=0.1", "hi"}, {}));
+  // A window in memory, drawn by the processor: no display needed.
+  EXPECT_TRUE(
+      loads_sdl({"--display=window", "--duration=0.1", "hi"}, {{"DISPLAY", std::nullopt},
+                                                               {"WAYLAND_DISPLAY", std::nullopt},
+                                                               {"SDL_VIDEODRIVER", "offscreen"},
+                                                               {"SDL_RENDER_DRIVER", "software"}}));
+}
+
 TEST(WholeProgram, TermAndHangUpEndInOrderAndInterruptDoesNot) {
   for (const int stop : {SIGTERM, SIGHUP}) {
     Headless h;
     RunOptions options;
     options.input_handle = Handle::null_device;
     options.signals = {{300, SIGINT}, {600, stop}};
-    const ProgramRun run = h.run({"--speed=1", "hi"}, options);
+    const ProgramRun run = h.run({"--speed=1", "--duration=60", "hi"}, options);
     EXPECT_EQ(run.exit_code, 0) << "signal " << stop << ": " << run.signal;
     EXPECT_NO_THROW(h.dump()) << stop;
   }

@@ -384,7 +384,7 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
        Aspect::square,
        PictureFit::whole_scale,
        {1280, 800},
-       "velumo: --scale=3 does not fit the screen (1600x1200 free): scale 2\n"},
+       "velumo: warning: --scale=3 does not fit the screen (1600x1200 free): scale 2\n"},
       // The desktop less room for a window's frame, 1568 x 1136, at the picture's shape.
       {"filled", {"--scale=fill"}, nullptr, Aspect::square, PictureFit::smooth, {1568, 980}, ""},
       {"filled_four_to_three_made_smaller",

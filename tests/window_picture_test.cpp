@@ -18,6 +18,7 @@
 #include "host/frame/changed_blocks.hpp"
 #include "host/window/picture_map.hpp"
 #include "host/window/screenshot_folder.hpp"
+#include "support/full_disk.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo::testing {
@@ -448,6 +449,36 @@ TEST(WindowPicture, ScreenshotsAreNamedByTimeAndNeverOverwritten) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x90", 8));  // 640 x 400
   }
+}
+
+// A shot that cannot be written names the file it tried, never the earlier shot whose name it
+// would otherwise have had, and leaves that shot as it was.
+TEST(WindowPicture, AFailedScreenshotNamesTheFileItTried) {
+  ScratchFolder scratch;
+  const FullDisk disk(scratch.path("disk"));
+  if (!disk.mounted()) {
+    std::printf("[   NOTE   ] no tmpfs could be mounted (%s): no full folder was tried\n",
+                disk.reason().c_str());
+    return;
+  }
+  const std::filesystem::path folder = scratch.path("disk");
+  Frame frame;
+  std::string error;
+  const auto earlier = save_screenshot(frame, folder, error);
+  ASSERT_TRUE(earlier) << error;
+  const std::string earlier_png = read_file(earlier->string());
+  disk.fill();
+
+  EXPECT_FALSE(save_screenshot(frame, folder, error));
+  const std::size_t quote = error.find('\'');
+  ASSERT_NE(quote, std::string::npos) << error;
+  const std::string tried = error.substr(quote + 1, error.find('\'', quote + 1) - quote - 1);
+  EXPECT_TRUE(error.starts_with("cannot write the screenshot '")) << error;
+  EXPECT_TRUE(error.ends_with("No space left on device")) << error;
+  EXPECT_NE(tried, earlier->string()) << error;
+  EXPECT_EQ(std::filesystem::path(tried).parent_path(), folder) << error;
+  EXPECT_FALSE(std::filesystem::exists(tried)) << error;
+  EXPECT_EQ(read_file(earlier->string()), earlier_png);
 }
 
 }  // namespace

@@ -396,8 +396,16 @@ std::string help_text() {
   return text;
 }
 
+// The licence goes with the version, as GNU programs print it: whoever has the binary learns
+// what they may do with it.
 std::string version_text() {
-  return "velumo " VELUMO_VERSION "\n";
+  return "velumo " VELUMO_VERSION
+         "\n"
+         "Copyright 2026 velumo developers\n"
+         "License GPL-2.0-or-later: GNU GPL version 2 or later <https://gnu.org/licenses>.\n"
+         "The built-in glyphs are GNU Unifont's, under the same licence.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 }  // namespace velumo

@@ -1,12 +1,15 @@
 #include "host/glyphs/font_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "host/command_line/error_text.hpp"
 #include "host/process/signals.hpp"
@@ -32,6 +35,60 @@ class Descriptor {
  private:
   int fd_;
 };
+
+bool same_file(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether a descriptor of this process other than `fd` may write the pipe `info`: its end would
+// then never come, as it waits for this process itself. The descriptors are listed in /proc;
+// without it, the standard handles are the ones looked at.
+bool pipe_written_by_this_process(int fd, const struct stat& info) {
+  const auto writes_it = [&](int other) {
+    struct stat other_info {};
+    if (other == fd || fstat(other, &other_info) != 0 || !same_file(info, other_info)) {
+      return false;
+    }
+    const int flags = fcntl(other, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
+  };
+  DIR* descriptors = opendir("/proc/self/fd");
+  if (descriptors == nullptr) {
+    return writes_it(STDIN_FILENO) || writes_it(STDOUT_FILENO) || writes_it(STDERR_FILENO);
+  }
+  bool written = false;
+  while (const dirent* entry = readdir(descriptors)) {
+    if (entry->d_name[0] == '.') continue;
+    const int other = std::atoi(entry->d_name);
+    if (other != dirfd(descriptors) && writes_it(other)) {
+      written = true;
+      break;
+    }
+  }
+  closedir(descriptors);
+  return written;
+}
+
+// Why reading the opened font would never end (`/dev/stderr` with standard error a pipe to
+// `cat`, a named pipe this process holds open for writing), or nothing.
+std::optional<std::string> endless_read(int fd, const struct stat& info) {
+  const struct {
+    int handle;
+    const char* name;
+  } outputs[] = {{STDOUT_FILENO, "standard output"}, {STDERR_FILENO, "standard error"}};
+  std::string own;
+  for (const auto& output : outputs) {
+    struct stat handle_info {};
+    if (fstat(output.handle, &handle_info) == 0 && same_file(info, handle_info)) {
+      own += (own.empty() ? "" : " and ") + std::string(output.name);
+    }
+  }
+  if (!own.empty()) return "is the program's own " + own;
+  if (S_ISFIFO(info.st_mode) && pipe_written_by_this_process(fd, info)) {
+    return std::string("is a pipe the program itself holds open for writing: it would never end");
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -60,6 +117,9 @@ Fallible<std::string> read_font_file(const std::string& path) {
   }
   if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
     return failed("font file " + name + " is a device, not a file");
+  }
+  if (const std::optional<std::string> endless = endless_read(fd, info)) {
+    return failed("font file " + name + " " + *endless);
   }
   if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > FONT_FILE_MAX_BYTES) {
     return too_large();

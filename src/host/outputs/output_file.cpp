@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -55,6 +56,24 @@ std::string hidden_name(const std::string& target, std::mt19937& random) {
   return hidden;
 }
 
+// Where a file created at `path` comes to be: a symbolic link that names nothing yet is followed,
+// through a chain of them, to the name the last one gives, as a shell's redirection does, so that
+// the link stays and the file appears where it points. Any other path is itself.
+std::string created_path(const std::string& path) {
+  std::string current = path;
+  // The kernel's own limit; a longer chain is refused by stat() before this is asked.
+  constexpr int MOST_LINKS_FOLLOWED = 40;
+  for (int followed = 0; followed < MOST_LINKS_FOLLOWED; ++followed) {
+    char named[PATH_MAX];
+    const ssize_t length = readlink(current.c_str(), named, sizeof named);
+    if (length <= 0 || static_cast<std::size_t>(length) == sizeof named) break;
+    std::string next(named, static_cast<std::size_t>(length));
+    if (next[0] != '/') next = split(current).folder + "/" + next;
+    current = std::move(next);
+  }
+  return current;
+}
+
 bool is_handle_of(const struct stat& info, int handle) {
   struct stat handle_info {};
   return fstat(handle, &handle_info) == 0 && handle_info.st_dev == info.st_dev &&
@@ -83,7 +102,7 @@ FileKey file_key(const std::string& path) {
     key.inode = info.st_ino;
     return key;
   }
-  const auto [folder, name] = split(path);
+  const auto [folder, name] = split(created_path(path));
   char* real = realpath(folder.c_str(), nullptr);
   key.resolved = (real != nullptr ? std::string(real) : folder) + "/" + name;
   std::free(real);
@@ -152,6 +171,8 @@ Fallible<std::unique_ptr<OutputFile>> OutputFile::open(const std::string& path) 
     mode = info.st_mode & 07777;
   } else if (errno != ENOENT) {
     return failed();
+  } else {
+    target = created_path(path);
   }
 
   const std::string folder = split(target).folder;

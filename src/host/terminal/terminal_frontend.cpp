@@ -9,6 +9,7 @@
 #include "host/frame/frame_composer.hpp"
 #include "host/key_source.hpp"
 #include "host/process/standard_handles.hpp"
+#include "host/terminal/cursor_addressing.hpp"
 #include "host/terminal/final_text.hpp"
 #include "host/terminal/frame_pacer.hpp"
 #include "host/terminal/job_control.hpp"
@@ -280,6 +281,11 @@ Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(
   if (!isatty(settings.output_fd)) {
     return Failure{"cannot show the screen in a terminal: standard output is not one"};
   }
+  const char* term = nullptr;
+  for (const std::string& entry : settings.environment) {
+    if (entry.starts_with("TERM=")) term = entry.c_str() + 5;
+  }
+  if (Fallible<void> usable = terminal_places_the_cursor(term); !usable) return usable.failure();
   return std::make_unique<TerminalFrontend>(settings, font);
 }
 

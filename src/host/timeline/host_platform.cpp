@@ -11,6 +11,7 @@
 
 #include "host/process/descriptor_io.hpp"
 #include "host/process/signals.hpp"
+#include "host/process/warnings.hpp"
 #include "services/runtime/run_time_error.hpp"
 
 namespace velumo {
@@ -174,8 +175,8 @@ void HostPlatform::write_standard_output(std::string_view bytes) {
   // the report is lost and the run ends as it would have, and standard error says so.
   if (const int failed = write_all(STDOUT_FILENO, text); failed != 0 && !report_lost_) {
     report_lost_ = true;
-    std::fprintf(stderr, "velumo: the report could not be written to standard output: %s\n",
-                 std::strerror(failed));
+    warn(std::string("the report could not be written to standard output: ") +
+         std::strerror(failed));
   }
 }
 

@@ -63,18 +63,26 @@ std::optional<std::filesystem::path> save_screenshot(const Frame& frame,
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::filesystem::path first = target / screenshot_file_name(local, 1);
-  const Fallible<std::unique_ptr<OutputFile>> opened = OutputFile::open(first.string());
+  // The shot is written under the first name not yet taken, and a failure names that file: the
+  // earlier shots of this second are not the ones that failed.
+  int attempt = 1;
+  while (attempt < MAX_ATTEMPTS &&
+         std::filesystem::symlink_status(target / screenshot_file_name(local, attempt), ignored)
+                 .type() != std::filesystem::file_type::not_found) {
+    ++attempt;
+  }
+  const std::filesystem::path tried = target / screenshot_file_name(local, attempt);
+  const Fallible<std::unique_ptr<OutputFile>> opened = OutputFile::open(tried.string());
   if (!opened) {
-    error = output_failure("the screenshot", first.string(), opened.failure().message);
+    error = output_failure("the screenshot", tried.string(), opened.failure().message);
     return std::nullopt;
   }
   const std::unique_ptr<OutputFile>& file = *opened;
   if (std::optional<std::string> failed = write_png(file->stream(), frame)) {
-    error = output_failure("the screenshot", first.string(), *failed);
+    error = output_failure("the screenshot", tried.string(), *failed);
     return std::nullopt;
   }
-  for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
+  for (; attempt <= MAX_ATTEMPTS; ++attempt) {
     const std::filesystem::path path = target / screenshot_file_name(local, attempt);
     // Never over an earlier shot, even one another program is writing just now.
     const Fallible<OutputFile::Placement> placed = file->commit_as_new(path.string());

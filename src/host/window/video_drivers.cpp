@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/window/window_settings.hpp"
+
 namespace velumo {
 
 namespace {
@@ -96,7 +98,7 @@ VideoDrivers choose_video_drivers(const VideoEnvironment& environment,
   } else if (environment.x11_only) {
     refused.refusal = "no X display to find the window in (DISPLAY is not set)";
   } else {
-    refused.refusal = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    refused.refusal = NO_DISPLAY_NAMED;
   }
   return refused;
 }

@@ -10,6 +10,7 @@
 #include "host/command_line/error_text.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/video_drivers.hpp"
+#include "host/window/window_settings.hpp"
 
 namespace velumo {
 
@@ -48,8 +49,7 @@ std::string display_description() {
     if (!named.empty()) named += " or ";
     named += std::string(variable) + "=\"" + file_name_for_message(value) + "\"";
   }
-  return named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
-                       : "no graphical display answers at " + named;
+  return named.empty() ? NO_DISPLAY_NAMED : "no graphical display answers at " + named;
 }
 
 // Settings that must be made before the video system starts.

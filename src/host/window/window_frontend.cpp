@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/frame/frame_composer.hpp"
+#include "host/process/warnings.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/gpu_presenter.hpp"
 #include "host/window/handed_over_window.hpp"
@@ -141,8 +142,9 @@ PixelSize WindowFrontend::window_size(PixelSize usable) {
     scale = *scale_;
   } else if (scale_) {
     // Rows off the screen help nobody; the largest scale that fits does what was meant.
-    std::fprintf(stderr, "velumo: --scale=%d does not fit the screen (%dx%d free): scale %d\n",
-                 *scale_, usable.width, usable.height, scale);
+    warn("--scale=" + std::to_string(*scale_) + " does not fit the screen (" +
+         std::to_string(usable.width) + "x" + std::to_string(usable.height) + " free): scale " +
+         std::to_string(scale));
   }
   return {picture_.width * scale, picture_.height * scale};
 }
@@ -336,7 +338,7 @@ void WindowFrontend::run(WindowCommand command) {
       if (const auto path = save_screenshot(composer_.frame(), pictures_folder(), error)) {
         std::fprintf(stderr, "velumo: screenshot saved as %s\n", path->c_str());
       } else {
-        std::fprintf(stderr, "velumo: %s\n", error.c_str());
+        warn(error);  // the run goes on
       }
       break;
     }
@@ -344,11 +346,6 @@ void WindowFrontend::run(WindowCommand command) {
 }
 
 }  // namespace
-
-bool wants_handed_over_window(const WindowSettings& settings) {
-  const char* given = std::getenv("XSCREENSAVER_WINDOW");
-  return settings.window_id || settings.root || (given && *given);
-}
 
 Fallible<void> graphical_display_available() {
   // Left running: the window that follows starts on it at no further cost.

@@ -16,10 +16,6 @@ namespace velumo {
 // even when SDL_VIDEODRIVER names it). The failure says which display did not answer.
 Fallible<void> graphical_display_available();
 
-// True when the command line or a screensaver's environment names a handed-over window to draw
-// in; the window display is then the one wanted.
-bool wants_handed_over_window(const WindowSettings& settings);
-
 // The window, open and shown, and its events the run's keys; a failure when none can be had.
 Fallible<std::unique_ptr<InteractiveFrontend>> make_window_frontend(const WindowSettings& settings,
                                                                     const Font& font);
