@@ -289,6 +289,21 @@ class TerminalWindow {
     return last;
   }
 
+  // The window once it shows what `wanted` looks for; the last look when it never does.
+  // Waiting for the picture itself, not for a second without change: under load a terminal
+  // that draws on the processor (kitty's GL) can stand still for longer than that half-way.
+  template <typename Wanted>
+  Picture showing(Wanted wanted) const {
+    Picture now;
+    const auto deadline = Clock::now() + 40s;
+    while (Clock::now() < deadline) {
+      now = capture();
+      if (now.width > 0 && wanted(now)) return now;
+      std::this_thread::sleep_for(200ms);
+    }
+    return now;
+  }
+
   // The whole of the terminal's text as it selects it (its Select All, Shift+Ctrl+A), one line
   // a row.
   std::string selected_text() const {
@@ -409,6 +424,20 @@ void check_still_screen(const Case& c) {
       << "needs Xvfb, xdotool, openbox, xterm, kitty, weston, foot, konsole, dbus, mlterm, "
          "xfce4-terminal and script";
   TerminalWindow window(c);
+  // The still screen is known before the terminal shows it: the same run without a display,
+  // standard input and output the console (/dev/null), so that the report is written on the
+  // screen and no key comes, ended at its prompt by a duration.
+  const std::string expected_path = window.folder.path("expected.png");
+  std::vector<std::string> headless{"--display=none", "--duration=60"};
+  headless.insert(headless.end(), STILL_SCREEN.begin(), STILL_SCREEN.end());
+  headless.insert(headless.end(), {"--screenshot=" + expected_path, "hello"});
+  RunOptions console;
+  console.input_handle = Handle::null_device;
+  console.output_handle = Handle::null_device;
+  ASSERT_EQ(run_velumo(headless, console).exit_code, 0);
+  const Picture expected = read_png(expected_path);
+  ASSERT_EQ(expected.width, FRAME_WIDTH);
+
   const std::string shot_path = window.folder.path("screen.png");
   std::vector<std::string> arguments{std::string("--terminal-mode=") + c.mode};
   arguments.insert(arguments.end(), STILL_SCREEN.begin(), STILL_SCREEN.end());
@@ -416,7 +445,13 @@ void check_still_screen(const Case& c) {
   // What a terminal left to choose was given is recorded; a mode said is taken as said.
   const bool recorded = std::string(c.mode) == "auto";
   ASSERT_TRUE(window.start(arguments, recorded)) << "no terminal window came";
-  const Picture shown = window.settled();
+  // Sixel colours are whole percentages: xterm shows each of the machine's colours as the nearest
+  // whole percentage's, foot and mlterm round them down, which gives these colours back as they
+  // were.
+  const auto form = c.terminal == Terminal::xterm ? as_sixel_colour : exactly;
+  const Picture shown = c.scale == 0 ? window.settled() : window.showing([&](const Picture& now) {
+    return find_picture(now, expected, c.scale, form).has_value();
+  });
   EXPECT_EQ(window.end_with_a_key(), 0) << read_file(window.folder.path("stderr"));
   if (recorded) {
     EXPECT_STREQ(name_of(drawn_in(read_file(window.folder.path("written")))), name_of(c.drawn));
@@ -424,12 +459,9 @@ void check_still_screen(const Case& c) {
   if (c.scale == 0) return;
   const Picture shot = read_png(shot_path);
   ASSERT_EQ(shot.width, FRAME_WIDTH);
+  EXPECT_TRUE(shot == expected) << "the run in the terminal ended on another screen";
   ASSERT_GT(shown.width, 0);
 
-  // Sixel colours are whole percentages: xterm shows each of the machine's colours as the nearest
-  // whole percentage's, foot and mlterm round them down, which gives these colours back as they
-  // were.
-  const auto form = c.terminal == Terminal::xterm ? as_sixel_colour : exactly;
   const auto at = find_picture(shown, shot, c.scale, form);
   if (!at) {
     ADD_FAILURE() << "the frame at " << c.scale
