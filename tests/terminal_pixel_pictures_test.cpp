@@ -135,22 +135,28 @@ PictureUpdate update_of(const Frame& frame, const ChangedBlocks& changed, bool w
   return {frame, changed, text, 0, whole};
 }
 
+// Black drawn, or left to the cells erased under the image (where the terminal shows empty
+// sixels as those cells): the terminal shows the same either way.
+constexpr bool BLACK_DRAWN_OR_LEFT[] = {true, false};
+
 TEST(SixelPicture, ShowsEveryPixelInTheFramesOwnColoursAtEveryScale) {
   for (const Geometry& g : GEOMETRIES) {
-    SCOPED_TRACE(g.name);
-    const PictureLayout layout = fit_picture(PictureKind::sixels, g.size, g.abilities);
-    ASSERT_EQ(layout.scale, g.scale);
-    const Frame frame = scattered_frame(1);
-    auto picture = make_sixel_picture(layout);
-    ChangedBlocks all;
-    all.mark_all();
-    std::string out;
-    picture->draw(update_of(frame, all, true), out);
-    PixelTerminal terminal(g.size.columns, g.size.rows, layout.cell_width, layout.cell_height);
-    ASSERT_TRUE(terminal.read(out)) << terminal.error();
-    ASSERT_EQ(terminal.sixel_rows.size(), 1u);
-    EXPECT_LE(terminal.colour_definitions, 24) << "one register for each colour, no more";
-    EXPECT_EQ(first_difference(terminal.screen(), frame, layout, as_sixel_colour), "");
+    for (const bool black : BLACK_DRAWN_OR_LEFT) {
+      SCOPED_TRACE(std::string(g.name) + (black ? ", black drawn" : ", black left to the cells"));
+      const PictureLayout layout = fit_picture(PictureKind::sixels, g.size, g.abilities);
+      ASSERT_EQ(layout.scale, g.scale);
+      const Frame frame = scattered_frame(1);
+      auto picture = make_sixel_picture(layout, black);
+      ChangedBlocks all;
+      all.mark_all();
+      std::string out;
+      picture->draw(update_of(frame, all, true), out);
+      PixelTerminal terminal(g.size.columns, g.size.rows, layout.cell_width, layout.cell_height);
+      ASSERT_TRUE(terminal.read(out)) << terminal.error();
+      ASSERT_EQ(terminal.sixel_rows.size(), 1u);
+      EXPECT_LE(terminal.colour_definitions, 24) << "one register for each colour, no more";
+      EXPECT_EQ(first_difference(terminal.screen(), frame, layout, as_sixel_colour), "");
+    }
   }
 }
 
@@ -199,8 +205,9 @@ TEST(SixelPicture, WholePercentagesKeepEveryLevelOfTheMachineApart) {
 }
 
 // A few changed blocks: only the strips that hold them are sent, each from a cell's top edge and
-// in whole bands, over their cells erased, and the screen then shows the new frame. Where there
-// would be more strips than a terminal keeps images, the whole image is sent.
+// in whole bands, over their cells erased, and the screen then shows the new frame, with what
+// went black black, whether black is drawn or left to the erased cells. Where there would be
+// more strips than a terminal keeps images, the whole image is sent.
 TEST(SixelPicture, SendsOnlyTheStripsThatChangedWhereBandsMeetCellEdges) {
   struct Case {
     const char* name;
@@ -221,38 +228,45 @@ TEST(SixelPicture, SendsOnlyTheStripsThatChangedWhereBandsMeetCellEdges) {
        0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const PictureLayout layout = fit_picture(PictureKind::sixels, c.size, c.abilities);
-    auto picture = make_sixel_picture(layout);
-    PixelTerminal terminal(c.size.columns, c.size.rows, layout.cell_width, layout.cell_height);
-    const Frame before = scattered_frame(3);
-    ChangedBlocks changed;
-    changed.mark_all();
-    std::string whole;
-    picture->draw(update_of(before, changed, true), whole);
-    ASSERT_TRUE(terminal.read(whole)) << terminal.error();
+    for (const bool black : BLACK_DRAWN_OR_LEFT) {
+      SCOPED_TRACE(std::string(c.name) + (black ? ", black drawn" : ", black left to the cells"));
+      const PictureLayout layout = fit_picture(PictureKind::sixels, c.size, c.abilities);
+      auto picture = make_sixel_picture(layout, black);
+      PixelTerminal terminal(c.size.columns, c.size.rows, layout.cell_width, layout.cell_height);
+      const Frame before = scattered_frame(3);
+      ChangedBlocks changed;
+      changed.mark_all();
+      std::string whole;
+      picture->draw(update_of(before, changed, true), whole);
+      ASSERT_TRUE(terminal.read(whole)) << terminal.error();
 
-    // Three figures move: blocks on block rows 2, 12 and 24 (the last one).
-    Frame after = before;
-    for (const auto& [x, y] : {std::pair{40, 40}, std::pair{300, 200}, std::pair{600, 390}}) {
-      for (int k = 0; k < 8; ++k)
-        after.pixels[static_cast<std::size_t>((y + k) * FRAME_WIDTH + x)] = 0xFF00FFu;
-    }
-    changed.clear();
-    compare_frames(before, after, changed);
-    std::string strips;
-    picture->draw(update_of(after, changed, false), strips);
-    terminal.sixel_rows.clear();
-    ASSERT_TRUE(terminal.read(strips)) << terminal.error();
-    EXPECT_EQ(first_difference(terminal.screen(), after, layout, as_sixel_colour), "");
-    if (c.strip == 0) {
-      EXPECT_EQ(terminal.sixel_rows, std::vector<int>{layout.row});
-      continue;
-    }
-    EXPECT_LT(strips.size(), whole.size() / 2);
-    EXPECT_GE(terminal.sixel_rows.size(), 2u);
-    for (const int row : terminal.sixel_rows) {
-      EXPECT_EQ((row - layout.row) * layout.cell_height % c.strip, 0) << "a strip from row " << row;
+      // Three figures move: blocks on block rows 2, 12 and 24 (the last one); and the bar goes
+      // black.
+      Frame after = before;
+      for (const auto& [x, y] : {std::pair{40, 40}, std::pair{300, 200}, std::pair{600, 390}}) {
+        for (int k = 0; k < 8; ++k)
+          after.pixels[static_cast<std::size_t>((y + k) * FRAME_WIDTH + x)] = 0xFF00FFu;
+      }
+      for (int y = 100; y < 140; ++y) {
+        std::fill_n(after.pixels.begin() + y * FRAME_WIDTH + 200, 100, 0u);
+      }
+      changed.clear();
+      compare_frames(before, after, changed);
+      std::string strips;
+      picture->draw(update_of(after, changed, false), strips);
+      terminal.sixel_rows.clear();
+      ASSERT_TRUE(terminal.read(strips)) << terminal.error();
+      EXPECT_EQ(first_difference(terminal.screen(), after, layout, as_sixel_colour), "");
+      if (c.strip == 0) {
+        EXPECT_EQ(terminal.sixel_rows, std::vector<int>{layout.row});
+        continue;
+      }
+      EXPECT_LT(strips.size(), whole.size() / 2);
+      EXPECT_GE(terminal.sixel_rows.size(), 2u);
+      for (const int row : terminal.sixel_rows) {
+        EXPECT_EQ((row - layout.row) * layout.cell_height % c.strip, 0)
+            << "a strip from row " << row;
+      }
     }
   }
 }

@@ -59,5 +59,14 @@ TEST(TerminalQuestions, OnlyKittyIsSentEditsOfAnImage) {
   }
 }
 
+// Black is left to the cells under a sixel image only in xterm, which shows them through its
+// empty sixels; mlterm shows its own background there.
+TEST(TerminalQuestions, OnlyXtermIsSentSixelsWithoutBlack) {
+  EXPECT_TRUE(shows_cells_under_empty_sixels("XTerm(379)"));
+  for (const char* version : {"mlterm(3.9.3)", "foot(1.13.1)", "Konsole 22.12.3", ""}) {
+    EXPECT_FALSE(shows_cells_under_empty_sixels(version)) << version;
+  }
+}
+
 }  // namespace
 }  // namespace velumo

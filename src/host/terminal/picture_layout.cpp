@@ -107,12 +107,14 @@ PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& ab
   } else if (abilities.colours_16) {
     depth = ColourDepth::indexed_16;
   }
+  PictureChoice sixels{PictureKind::sixels, ColourDepth::direct};
+  sixels.sixel_black = !abilities.empty_sixels_show_cells;
   switch (requested) {
     case TerminalMode::kitty:
       if (abilities.multiplexed) break;
       return {PictureKind::kitty, ColourDepth::direct, true, abilities.kitty_frame_edits};
     case TerminalMode::sixels:
-      return {PictureKind::sixels, ColourDepth::direct};
+      return sixels;
     case TerminalMode::symbols:
       return {PictureKind::symbols, depth, true};
     case TerminalMode::blocks:
@@ -122,7 +124,7 @@ PictureChoice choose_picture(TerminalMode requested, const TerminalAbilities& ab
   }
   const bool kitty = abilities.kitty_images && !abilities.multiplexed;
   if (kitty) return {PictureKind::kitty, ColourDepth::direct, true, abilities.kitty_frame_edits};
-  if (abilities.sixels) return {PictureKind::sixels, ColourDepth::direct};
+  if (abilities.sixels) return sixels;
   return {PictureKind::symbols, depth, abilities.sextants};
 }
 

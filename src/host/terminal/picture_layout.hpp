@@ -34,6 +34,9 @@ struct TerminalAbilities {
   // Applies an edit of a kitty image's frame to the image it shows; elsewhere images are sent
   // whole.
   bool kitty_frame_edits = false;
+  // Shows the empty sixels of an image as the cells under it, erased to black (xterm): black is
+  // then not drawn at all. Elsewhere (mlterm shows its own background there) it is drawn.
+  bool empty_sixels_show_cells = false;
   // Reached through tmux or screen, which take kitty images for titles: none is sent, asked
   // for or not.
   bool multiplexed = false;
@@ -44,6 +47,7 @@ struct PictureChoice {
   ColourDepth depth = ColourDepth::direct;  // of symbols; pictures in pixels are always direct
   bool sextants = true;      // of symbols: sextants, or half blocks and quadrants (blocks)
   bool kitty_edits = false;  // of kitty images: what changed sent as edits of the image shown
+  bool sixel_black = true;   // of sixels: black drawn, not left to the erased cells under them
 };
 
 // The best the terminal can do, or what was asked for: a request is obeyed even where the

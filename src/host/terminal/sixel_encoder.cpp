@@ -37,9 +37,10 @@ void append_run(char sixel, int count, std::string& out) {
 
 static_assert(2 * SixelEncoder::REGISTERS == 512, "slot_of() gives 9 bits");
 
-SixelEncoder::SixelEncoder(const PictureLayout& layout)
+SixelEncoder::SixelEncoder(const PictureLayout& layout, bool black)
     : image_(layout),
       width_(image_.width()),
+      black_(black),
       bits_(static_cast<std::size_t>(REGISTERS) * static_cast<std::size_t>(width_)) {}
 
 int SixelEncoder::register_for(std::uint32_t colour) {
@@ -65,6 +66,13 @@ void SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& 
   append_number(width_, out);
   out += ';';
   append_number(bands * SIXEL_BAND, out);
+  // Black, the first colour looked up, takes register 0; left empty, it is defined all the same,
+  // for a terminal that would fill an image's background with register 0 whatever P2 says.
+  register_for(0);
+  if (!black_) {
+    defined_[BLACK] = true;
+    out += "#0;2;0;0;0";
+  }
   const std::uint32_t* pixels = frame.pixels.data();
   for (int band = 0; band < bands; ++band) {
     const std::uint32_t* rows[SIXEL_BAND];
@@ -100,12 +108,20 @@ void SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& 
   out += "\x1b\\";
 }
 
-// Each colour of the band in turn, from the band's left edge ('$'), in runs of one sixel.
+// Each colour of the band in turn (black only where it is drawn), from the band's left edge
+// ('$'), in runs of one sixel.
 void SixelEncoder::print_band(int used_count, std::string& out) {
+  bool first = true;
   for (int i = 0; i < used_count; ++i) {
     const int number = band_registers_[static_cast<std::size_t>(i)];
     in_band_[static_cast<std::size_t>(number)] = false;
-    if (i > 0) out += '$';
+    std::uint8_t* row = bits_.data() + static_cast<std::size_t>(number) * width_;
+    if (number == BLACK && !black_) {
+      std::fill_n(row, width_, 0);
+      continue;
+    }
+    if (!first) out += '$';
+    first = false;
     // A definition does not select the register it defines: xterm goes on drawing in the one
     // selected before.
     if (!defined_[static_cast<std::size_t>(number)]) {
@@ -122,7 +138,6 @@ void SixelEncoder::print_band(int used_count, std::string& out) {
     }
     out += '#';
     append_number(number, out);
-    std::uint8_t* row = bits_.data() + static_cast<std::size_t>(number) * width_;
     // Empty columns at the end of the row say nothing.
     int end = width_;
     while (end > 0 && row[end - 1] == 0) --end;

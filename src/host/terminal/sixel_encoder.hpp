@@ -4,6 +4,11 @@
 // Each image numbers its registers from 0 in the order its colours come and defines every one it
 // uses: a terminal that gives each image registers of its own (xterm, foot, mlterm) then needs
 // no more than the image has colours, and none of them outlives the image.
+//
+// An image is drawn only over cells just erased to black. Where the terminal shows its empty
+// sixels as those cells (xterm), black, most of the picture, need not be drawn at all: the
+// terminal then takes in and paints only the figures and the text (xterm paints an image a pixel
+// at a time, so this is most of its work), and shows the same.
 #pragma once
 
 #include <array>
@@ -25,20 +30,25 @@ class SixelEncoder {
   // image with more colours draws the rest in register 0.
   static constexpr int REGISTERS = 256;
 
-  explicit SixelEncoder(const PictureLayout& layout);
+  // With `black` false, black pixels are left empty.
+  explicit SixelEncoder(const PictureLayout& layout, bool black = true);
 
   const PictureImage& image() const { return image_; }
 
   // Appends one sixel image of image rows [top, bottom), its last band padded with black, drawn
-  // from the cursor's cell.
+  // from the cursor's cell, whose cells the caller has erased to black.
   void encode(const Frame& frame, int top, int bottom, std::string& out);
 
  private:
+  // The register of black, the first colour of every image.
+  static constexpr int BLACK = 0;
+
   int register_for(std::uint32_t colour);
   void print_band(int used_count, std::string& out);
 
   PictureImage image_;
   int width_;
+  bool black_;
   // Open addressing: colour + 1 (0: free) -> register, for the image being made.
   std::array<std::uint32_t, 2 * REGISTERS> keys_{};
   std::array<std::uint16_t, 2 * REGISTERS> numbers_{};

@@ -27,9 +27,9 @@ constexpr int IMAGES_KEPT = 16;
 
 class SixelPicture final : public TerminalPicture {
  public:
-  explicit SixelPicture(const PictureLayout& layout)
+  SixelPicture(const PictureLayout& layout, bool black)
       : layout_(layout),
-        encoder_(layout),
+        encoder_(layout, black),
         strip_(std::lcm(SIXEL_BAND, layout.cell_height)),
         sent_height_(whole_sixel_bands(layout.image_height())) {}
 
@@ -102,8 +102,8 @@ class SixelPicture final : public TerminalPicture {
 
 }  // namespace
 
-std::unique_ptr<TerminalPicture> make_sixel_picture(const PictureLayout& layout) {
-  return std::make_unique<SixelPicture>(layout);
+std::unique_ptr<TerminalPicture> make_sixel_picture(const PictureLayout& layout, bool black) {
+  return std::make_unique<SixelPicture>(layout, black);
 }
 
 }  // namespace velumo

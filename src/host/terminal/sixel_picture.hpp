@@ -7,6 +7,7 @@
 
 namespace velumo {
 
-std::unique_ptr<TerminalPicture> make_sixel_picture(const PictureLayout& layout);
+// With `black` false, black is left to the cells under the images, erased to black before each.
+std::unique_ptr<TerminalPicture> make_sixel_picture(const PictureLayout& layout, bool black = true);
 
 }  // namespace velumo

@@ -40,4 +40,9 @@ bool applies_kitty_frame_edits(std::string_view version,
          environment_has(environment, "KITTY_WINDOW_ID");
 }
 
+bool shows_cells_under_empty_sixels(std::string_view version) {
+  // xterm answers its version as "XTerm(379)".
+  return starts_with(version, "XTerm(");
+}
+
 }  // namespace velumo

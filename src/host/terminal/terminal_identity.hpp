@@ -27,4 +27,9 @@ std::string terminal_questions(const std::vector<std::string>& environment);
 bool applies_kitty_frame_edits(std::string_view version,
                                const std::vector<std::string>& environment);
 
+// Whether the terminal shows an empty sixel of an image (P2 = 1) as the cell under it, in the
+// cell's background: xterm, known by the version it answers. mlterm shows its own background
+// there instead, whatever the cell's.
+bool shows_cells_under_empty_sixels(std::string_view version);
+
 }  // namespace velumo

@@ -10,7 +10,7 @@ std::unique_ptr<TerminalPicture> make_terminal_picture(const PictureChoice& choi
                                                        const PictureLayout& layout) {
   if (choice.kind == PictureKind::symbols) return make_symbol_picture(choice, layout);
   if (choice.kind == PictureKind::kitty) return make_kitty_picture(layout, choice.kitty_edits);
-  return make_sixel_picture(layout);
+  return make_sixel_picture(layout, choice.sixel_black);
 }
 
 std::string cursor_to(int row, int column) {

@@ -222,6 +222,7 @@ TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswer
   if (answers.dark_background) abilities.dark_background = answers.dark_background;
   abilities.sextants = answers.kitty_images || known_to_draw_sextants(answers, environment);
   abilities.kitty_frame_edits = applies_kitty_frame_edits(answers.version, environment);
+  abilities.empty_sixels_show_cells = shows_cells_under_empty_sixels(answers.version);
   // A multiplexer's own answers may say kitty images where they cannot pass through it, and the
   // outer terminal's variables stay in its environment.
   abilities.multiplexed = inside_multiplexer(environment);
