@@ -17,6 +17,7 @@
 
 #include "services/text/shift_jis.hpp"
 #include "support/program_runner.hpp"
+#include "support/terminal_text.hpp"
 
 namespace velumo::testing {
 namespace {
@@ -25,18 +26,6 @@ using namespace std::chrono_literals;
 
 constexpr int PANE_COLUMNS = 100;
 constexpr int PANE_ROWS = 30;
-
-std::string quoted(const std::string& word) {
-  std::string out = "'";
-  for (const char c : word) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
-}
 
 std::string output_of(const std::string& command) {
   std::string out;
@@ -61,16 +50,6 @@ bool eventually(const std::function<bool()>& condition, std::chrono::seconds lim
     std::this_thread::sleep_for(50ms);
   }
   return condition();
-}
-
-// Block elements (U+2580..U+259F) or sextants (U+1FB00..U+1FB3B), as the picture is drawn.
-bool has_picture_symbols(const std::string& text) {
-  for (std::size_t i = 0; i + 3 < text.size(); ++i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    if (b(0) == 0xE2 && b(1) == 0x96 && b(2) >= 0x80 && b(2) <= 0x9F) return true;
-    if (b(0) == 0xF0 && b(1) == 0x9F && b(2) == 0xAC && b(3) >= 0x80 && b(3) <= 0xBB) return true;
-  }
-  return false;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -99,24 +78,24 @@ class TmuxRun {
                    int rows = PANE_ROWS) {
     std::string program = "env";
     for (const std::string& change : environment) program += " " + change;
-    program += " " + quoted(VELUMO_BINARY);
-    for (const std::string& argument : arguments) program += " " + quoted(argument);
+    program += " " + shell_quoted(VELUMO_BINARY);
+    for (const std::string& argument : arguments) program += " " + shell_quoted(argument);
     std::ofstream(path("tmux.conf")) << "set -g remain-on-exit on\n";
     // exec keeps the shell's process number (and env's, which execs too), which is how the test
     // finds the program.
     std::ofstream(path("program.sh"))
-        << "echo $$ > " << quoted(path("pid")) << "\n"
-        << "exec " << program << " 2> " << quoted(path("stderr")) << "\n";
-    std::ofstream(path("run.sh")) << "stty -a > " << quoted(path("before")) << "\n"
-                                  << "sh " << quoted(path("program.sh")) << "\n"
+        << "echo $$ > " << shell_quoted(path("pid")) << "\n"
+        << "exec " << program << " 2> " << shell_quoted(path("stderr")) << "\n";
+    std::ofstream(path("run.sh")) << "stty -a > " << shell_quoted(path("before")) << "\n"
+                                  << "sh " << shell_quoted(path("program.sh")) << "\n"
                                   << "status=$?\n"
-                                  << "stty -a > " << quoted(path("after")) << "\n"
-                                  << "echo $status > " << quoted(path("status")) << "\n"
-                                  << "while [ ! -e " << quoted(path("done"))
+                                  << "stty -a > " << shell_quoted(path("after")) << "\n"
+                                  << "echo $status > " << shell_quoted(path("status")) << "\n"
+                                  << "while [ ! -e " << shell_quoted(path("done"))
                                   << " ]; do sleep 0.1; done\n";
-    tmux("-f " + quoted(path("tmux.conf")) + " new-session -d -s run -x " +
+    tmux("-f " + shell_quoted(path("tmux.conf")) + " new-session -d -s run -x " +
          std::to_string(columns) + " -y " + std::to_string(rows) + " " +
-         quoted("sh " + quoted(path("run.sh"))));
+         shell_quoted("sh " + shell_quoted(path("run.sh"))));
   }
   ~TmuxRun() {
     std::ofstream(path("done")) << "";
@@ -125,16 +104,18 @@ class TmuxRun {
 
   std::string path(const std::string& name) const { return folder_.path(name); }
   std::string tmux(const std::string& command) const {
-    return output_of("env LC_ALL=C.UTF-8 TERM=xterm-256color tmux -u -S " + quoted(path("socket")) +
-                     " " + command + " 2>&1");
+    return output_of("env LC_ALL=C.UTF-8 TERM=xterm-256color tmux -u -S " +
+                     shell_quoted(path("socket")) + " " + command + " 2>&1");
   }
   std::string pane() const { return tmux("capture-pane -p -t run"); }
   std::string pane_state(const std::string& format) const {
-    std::string value = tmux("display-message -p -t run " + quoted(format));
+    std::string value = tmux("display-message -p -t run " + shell_quoted(format));
     if (!value.empty() && value.back() == '\n') value.pop_back();
     return value;
   }
-  void send_keys(const std::string& keys) const { tmux("send-keys -t run -l " + quoted(keys)); }
+  void send_keys(const std::string& keys) const {
+    tmux("send-keys -t run -l " + shell_quoted(keys));
+  }
   void send_signal(int signal_number) const {
     kill(std::stoi(read_file(path("pid"))), signal_number);
   }
@@ -471,9 +452,10 @@ TEST(TerminalEndToEnd, ATerminalThatCannotPlaceTheCursorIsRefusedOrPassedOver) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchFolder scratch;
-    const std::string command =
-        quoted(VELUMO_BINARY) + " " + c.arguments + (c.with_duration ? " --duration=0.2" : "") +
-        " --dump-state=" + quoted(scratch.path("state.txt")) + " hi; echo exit=$?";
+    const std::string command = shell_quoted(VELUMO_BINARY) + " " + c.arguments +
+                                (c.with_duration ? " --duration=0.2" : "") +
+                                " --dump-state=" + shell_quoted(scratch.path("state.txt")) +
+                                " hi; echo exit=$?";
     RunOptions options;
     options.environment = {
         {"TERM", c.term}, {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};

@@ -95,12 +95,6 @@ std::uint32_t exactly(std::uint32_t colour) {
   return colour;
 }
 
-std::string shell_quoted(const std::string& word) {
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 // The command that opens the terminal with the program in it; the shell notes its status.
 std::vector<std::string> terminal_command(const Case& c, const std::string& program) {
   // xterm's default font: 6 x 13 cells.

@@ -14,28 +14,13 @@
 #include <vector>
 
 #include "support/program_runner.hpp"
+#include "support/terminal_text.hpp"
 
 namespace velumo::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string quoted(const std::string& word) {
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// Block elements (U+2580..U+259F) or sextants (U+1FB00..U+1FB3B), as the picture is drawn.
-bool has_picture_symbols(const std::string& text) {
-  for (std::size_t i = 0; i + 3 < text.size(); ++i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-    if (b(0) == 0xE2 && b(1) == 0x96 && b(2) >= 0x80 && b(2) <= 0x9F) return true;
-    if (b(0) == 0xF0 && b(1) == 0x9F && b(2) == 0xAC && b(3) >= 0x80 && b(3) <= 0xBB) return true;
-  }
-  return false;
-}
 
 // The 8-colour hardware asked for colour 10: the error report, and the prompt until a key.
 const std::vector<std::string> ERROR_REPORT_RUN{"--colours=8", "--clock=10:00:02.75", "@3",
@@ -50,16 +35,16 @@ class MultiplexedRun {
  public:
   MultiplexedRun(bool through_screen, const std::vector<std::string>& arguments)
       : through_screen_(through_screen) {
-    std::string program = quoted(VELUMO_BINARY) + " --display=terminal";
-    for (const std::string& argument : arguments) program += " " + quoted(argument);
-    std::ofstream(path("run.sh")) << "touch " << quoted(path("ready")) << "\n"
-                                  << "while [ ! -e " << quoted(path("go"))
+    std::string program = shell_quoted(VELUMO_BINARY) + " --display=terminal";
+    for (const std::string& argument : arguments) program += " " + shell_quoted(argument);
+    std::ofstream(path("run.sh")) << "touch " << shell_quoted(path("ready")) << "\n"
+                                  << "while [ ! -e " << shell_quoted(path("go"))
                                   << " ]; do sleep 0.05; done\n"
-                                  << program << " 2> " << quoted(path("stderr")) << "\n"
-                                  << "echo $? > " << quoted(path("status")) << "\n"
-                                  << "while [ ! -e " << quoted(path("done"))
+                                  << program << " 2> " << shell_quoted(path("stderr")) << "\n"
+                                  << "echo $? > " << shell_quoted(path("status")) << "\n"
+                                  << "while [ ! -e " << shell_quoted(path("done"))
                                   << " ]; do sleep 0.1; done\n";
-    std::string pane = "sh " + quoted(path("run.sh"));
+    std::string pane = "sh " + shell_quoted(path("run.sh"));
     if (through_screen) {
       // screen's defaults but for the start-up message, which waits for a key; the tmux pane
       // outside is a terminal with a title, as screen's own table has xterm's.
@@ -68,8 +53,8 @@ class MultiplexedRun {
           << "termcapinfo screen*|tmux* hs:ts=\\E]0;:fs=\\007:ds=\\E]0;\\007\n";
       std::filesystem::create_directory(path("screens"));
       chmod(path("screens").c_str(), 0700);
-      pane = "env -u TMUX SCREENDIR=" + quoted(path("screens")) + " screen -c " +
-             quoted(path("screenrc")) + " -S inner " + pane;
+      pane = "env -u TMUX SCREENDIR=" + shell_quoted(path("screens")) + " screen -c " +
+             shell_quoted(path("screenrc")) + " -S inner " + pane;
     }
     std::ofstream(path("tmux.conf")) << "set -g remain-on-exit on\n";
     tmux({"-f", path("tmux.conf"), "new-session", "-d", "-s", "run", "-x", "80", "-y", "24", pane});

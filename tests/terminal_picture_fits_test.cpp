@@ -26,17 +26,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::Picture;
+using testing::shell_quoted;
 using Clock = std::chrono::steady_clock;
 
 // The terminals' own background: it shows nowhere, but where the last whole sixel band leaves
 // part of the picture's last row of cells (mlterm fills that with it).
 constexpr std::uint32_t TERMINAL_COLOUR = 0x204060;
-
-std::string shell_quoted(const std::string& word) {
-  std::string out = "'";
-  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 struct Shown {
   Picture window;  // the terminal's window, once it shows the same for a second

@@ -330,6 +330,12 @@ pid_t start_beside(const std::vector<std::string>& command, const EnvironmentCha
   return child;
 }
 
+std::string shell_quoted(const std::string& word) {
+  std::string out = "'";
+  for (const char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 bool on_path(const std::string& name) {
   return found_on_path(name).has_value();
 }

@@ -56,6 +56,10 @@ pid_t start_beside(const std::vector<std::string>& command,
 // True when an executable of that name is in one of PATH's folders.
 bool on_path(const std::string& name);
 
+// A word as the shell reads it back unchanged: in single quotes, its own single quotes closed,
+// escaped and opened again.
+std::string shell_quoted(const std::string& word);
+
 // A folder of its own for one test's output files, removed with it.
 class ScratchFolder {
  public:
