@@ -5,6 +5,11 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+// How long a page may take to start (in real time) before the test goes on and finds it has not,
+// and how often it is asked.
+const STARTING_LIMIT_MS = 60000;
+const STARTING_POLL_MS = 10;
+
 export class Browser {
   static async launch(executable = process.env.CHROMIUM || 'chromium', extraFlags = []) {
     const profile = mkdtempSync(join(tmpdir(), 'velumo-chromium-'));
@@ -123,17 +128,24 @@ export class Page {
     return result.value;
   }
 
-  // Loads `url` with the page's time virtual, and lets `budgetMs` of it pass: timers fire as fast
-  // as the page can run them, and the result is the same as in real time.
-  async loadWithVirtualTime(url, budgetMs) {
+  // Loads `url` with the page's time virtual, waits until `started` (an expression) holds in it,
+  // and from then lets `budgetMs` of virtual time pass: timers fire as fast as the page can run
+  // them, and the result is the same as in real time.
+  //
+  // Virtual time runs on whenever the page's thread is idle, also while work away from it is under
+  // way, such as compiling a WebAssembly program: a budget given at once could pass before the
+  // program starts (on a loaded machine, all of it). So until `started` holds, virtual time goes
+  // on by a millisecond at a time, with real time in between for that work.
+  async loadWithVirtualTime(url, budgetMs, started = 'true') {
     await this.send('Emulation.setVirtualTimePolicy', { policy: 'pause' });
-    const loaded = this.send('Page.navigate', { url });
-    await loaded;
-    const expired = this.waitFor('Emulation.virtualTimeBudgetExpired');
-    await this.send('Emulation.setVirtualTimePolicy', {
-      policy: 'pauseIfNetworkFetchesPending', budget: budgetMs,
-    });
-    await expired;
+    await this.send('Page.navigate', { url });
+    const giveUpAt = Date.now() + STARTING_LIMIT_MS;
+    for (;;) {
+      await this.passVirtualTime(1);
+      if (await this.evaluate(started) || Date.now() > giveUpAt) break;
+      await new Promise((resolve) => setTimeout(resolve, STARTING_POLL_MS));
+    }
+    await this.passVirtualTime(budgetMs);
   }
 
   async load(url) {

@@ -18,6 +18,9 @@ import { serve } from './serve.mjs';
 const WIDTH = 640;
 const HEIGHT = 400;
 
+// The program has started (or refused its options): its time runs from here.
+const STARTED = 'window.velumoPage !== undefined && velumoPage.state !== "starting"';
+
 // Each case runs natively and in the page with the same options; `input` is standard input.
 // `drawing` is the page's way of drawing (2d, the default, or webgl2), and `drawn` the one it must
 // end up with; `flags` are the browser's. With `shown`, the page's picture is at scale 1 and what
@@ -191,7 +194,7 @@ async function pageState(page) {
 
 // Lets virtual time pass until the run has ended (or `rounds` budgets have passed).
 async function runToEnd(page, url, budgetMs, rounds = 4) {
-  await page.loadWithVirtualTime(url, budgetMs);
+  await page.loadWithVirtualTime(url, budgetMs, STARTED);
   for (let round = 1; round < rounds; ++round) {
     const { state } = await pageState(page);
     if (state === 'ended' || state === 'usage-error') return state;
@@ -309,7 +312,7 @@ async function webgl2LosesItsContext(context) {
   const testCase = { ...SAME_AS_NATIVE.preset3WithWebgl2 };
   const native = runNative(context.velumo, testCase, context.folder);
   const page = await context.browser.newPage();
-  await page.loadWithVirtualTime(`${context.base}/?${queryOf(testCase)}`, 8000);
+  await page.loadWithVirtualTime(`${context.base}/?${queryOf(testCase)}`, 8000, STARTED);
   check(await page.evaluate('velumoPage.drawing') === 'webgl2', 'the page draws with WebGL2');
   // A lost context has no extensions, so the one that loses and restores it is kept.
   await page.evaluate('window.loser = document.getElementById("screen").getContext("webgl2")' +
@@ -340,7 +343,8 @@ const ODD_KEYS = [['Shift', 'ShiftLeft'], ['Control', 'ControlLeft'], ['Alt', 'A
 // scatter starts again), q ends the run and the page shows it ended.
 async function keysRestartAndEnd(context) {
   const page = await context.browser.newPage();
-  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+keys`, 12000);
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+keys`, 12000,
+                                 STARTED);
   const litPixels = async () => {
     const pixels = await canvasPixels(page);
     let lit = 0;
@@ -373,7 +377,8 @@ async function keysRestartAndEnd(context) {
 async function touchTapsAndLongPresses(context) {
   const page = await context.browser.newPage();
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+touch`, 12000);
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+touch`, 12000,
+                                 STARTED);
   const lit = async () => {
     const pixels = await canvasPixels(page);
     let count = 0;
@@ -416,7 +421,7 @@ async function usageErrorsShowTheirLine(context) {
     const native = spawnSync(context.velumo, ['--display=none', ...args], { encoding: 'utf8' });
     const line = native.stderr.trim();
     check(native.status === 2 && line.startsWith('velumo: '), `the native run refuses ${args}`);
-    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000);
+    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000, STARTED);
     const shown = await pageState(page);
     check(shown.state === 'usage-error' && shown.line === line && shown.status === line,
           `?${query} shows "${line}" (state ${shown.state}, shown "${shown.status}")`);
@@ -427,13 +432,14 @@ async function usageErrorsShowTheirLine(context) {
     ['screenshot=a.png', 'velumo: --screenshot has no use in the page'],
     ['drawing=gl', 'velumo: drawing: "gl" is not 2d or webgl2'],
   ]) {
-    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000);
+    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000, STARTED);
     const shown = await pageState(page);
     check(shown.state === 'usage-error' && shown.status === line,
           `?${query} shows "${line}" (shown "${shown.status}")`);
   }
   // A huge message (as big as static hosts take addresses) is cut as on the command line, and runs.
-  await page.loadWithVirtualTime(`${context.base}/?duration=1&message=${'x'.repeat(6000)}`, 3000);
+  await page.loadWithVirtualTime(`${context.base}/?duration=1&message=${'x'.repeat(6000)}`, 3000,
+                                 STARTED);
   check((await pageState(page)).state === 'ended', 'a huge message runs and ends');
   await page.close();
 }
@@ -464,7 +470,7 @@ async function aHiddenPageStandsStill(context) {
   const setHidden = (hidden) => page.evaluate(
     `Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
      document.dispatchEvent(new Event('visibilitychange'))`);
-  await page.loadWithVirtualTime(`${context.base}/?duration=3&clock=12:00:00.50`, 1000);
+  await page.loadWithVirtualTime(`${context.base}/?duration=3&clock=12:00:00.50`, 1000, STARTED);
   await setHidden(true);
   await page.passVirtualTime(500); // the frame under way when it was hidden
   const framesHidden = await page.evaluate('velumoPage.framesDrawn');
