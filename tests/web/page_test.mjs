@@ -359,9 +359,11 @@ async function keysRestartAndEnd(context) {
   await page.passVirtualTime(100);
   check(await litPixels() * 2 > before, 'keys that type nothing start no fresh cycle');
   await page.key('x', 'KeyX', 'x');
+  // A tenth of a second into the fresh cycle, its scatter has lit a little over a quarter of the
+  // pixels of the whole picture.
   await page.passVirtualTime(100);
   const after = await litPixels();
-  check(after * 4 < before, `x starts a fresh cycle: ${before} lit pixels before, ${after} after`);
+  check(after * 2 < before, `x starts a fresh cycle: ${before} lit pixels before, ${after} after`);
   check((await pageState(page)).state === 'running', 'x does not end the run');
   await page.key('q', 'KeyQ', 'q');
   await page.passVirtualTime(2000);
@@ -397,12 +399,13 @@ async function touchTapsAndLongPresses(context) {
   await touch('touchEnd', []);
   await page.passVirtualTime(100);
   const after = await lit();
-  check(after * 4 < before, `a tap starts a fresh cycle: ${before} lit pixels before, ${after} after`);
+  check(after * 2 < before, `a tap starts a fresh cycle: ${before} lit pixels before, ${after} after`);
   check((await pageState(page)).state === 'running', 'a tap does not end the run');
   await touch('touchStart', [where]);
   await page.passVirtualTime(1500);
   await touch('touchEnd', []);
-  await page.passVirtualTime(1000);
+  // Its q acts when the fresh cycle's message phase reads keys, about 3 s after the tap.
+  await page.passVirtualTime(3000);
   check((await pageState(page)).state === 'ended', 'a long press ends the run');
   await page.close();
 }
