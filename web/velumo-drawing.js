@@ -84,9 +84,12 @@ window.velumoDrawing = (function () {
     }`;
 
   function webgl2(canvas) {
+    // The drawing buffer is kept after it is shown: otherwise what reads the canvas outside a
+    // frame of ours (toDataURL, toBlob, the browser's own "save image") gets it cleared, black in
+    // Firefox. What this costs is a copy of the 640x400 buffer for each frame drawn.
     const settings = {
       alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: false,
-      preserveDrawingBuffer: false, powerPreference: 'low-power', desynchronized: true,
+      preserveDrawingBuffer: true, powerPreference: 'low-power', desynchronized: true,
     };
     const gl = canvas.getContext('webgl2', settings);
     if (gl === null) return null;
@@ -165,13 +168,8 @@ window.velumoDrawing = (function () {
         }
         return rows;
       },
-      // A 2D canvas with the picture: a WebGL canvas keeps its pixels only until they are shown.
       picture() {
-        const copy = document.createElement('canvas');
-        copy.width = WIDTH;
-        copy.height = HEIGHT;
-        copy.getContext('2d').putImageData(new ImageData(this.rgba(), WIDTH, HEIGHT), 0, 0);
-        return copy;
+        return canvas;
       },
     };
   }
