@@ -29,6 +29,8 @@
     errorNumber: 0,
     bells: 0,
     framesDrawn: 0,
+    pixelsPerFramePixel: 0, // device pixels, across
+    fittedFor: '', // the viewport the picture was last fitted to: WIDTHxHEIGHT@RATIO
     firstFrameMs: null, // from the start of the page's loading
     endedMs: null,
     // The canvas's pixels as R, G, B, A bytes in base64.
@@ -48,37 +50,60 @@
     status.classList.toggle('error', !!isError);
   }
 
-  // ---- Size: a whole-number scale that fits, as the window does; 4:3 stretches the height.
+  // ---- Size: each frame pixel a whole number of device pixels, the most that fit (a CSS pixel
+  // is devicePixelRatio device pixels, 1.25 or 2 as often as 1, so whole CSS pixels would give
+  // frame pixels of 2 and 3 device pixels side by side). scale=N asks for N device pixels, as
+  // many as the window's screen pixels, and gets fewer where N does not fit. Where not even one
+  // fits (a small phone), the whole picture is reduced smoothly; scale=fill fills the room. 4:3
+  // makes rows 1.2 times as tall as columns are wide, so its rows differ by a device pixel unless
+  // the scale is a multiple of 5, as in the window.
   const layout = { scale: 0, fill: false, aspect43: false };
-  function fit() {
-    const full = document.fullscreenElement === stage;
-    const room = { width: stage.clientWidth, height: stage.clientHeight };
-    if (full) {
-      room.width = window.innerWidth;
-      room.height = window.innerHeight;
-    }
-    const shape = layout.aspect43 ? 1.2 : 1;
-    let width;
-    let height;
-    if (layout.fill) {
-      const factor = Math.max(0.25, Math.min(room.width / WIDTH, room.height / (HEIGHT * shape)));
-      width = WIDTH * factor;
-      height = HEIGHT * shape * factor;
-    } else {
-      let scale = layout.scale;
-      if (scale === 0) {
-        scale = Math.max(1, Math.floor(Math.min(room.width / WIDTH, room.height / (HEIGHT * shape))));
-      }
-      width = WIDTH * scale;
-      height = Math.round(HEIGHT * shape * scale);
-    }
-    // CSS pixels of a whole number of device pixels, so that every frame pixel is alike.
-    const ratio = window.devicePixelRatio || 1;
-    canvas.style.width = Math.round(width * ratio) / ratio + 'px';
-    canvas.style.height = Math.round(height * ratio) / ratio + 'px';
+  // A place for the picture's corner, in CSS pixels, at or before `deviceOffset` device pixels,
+  // that is whole in both: centred by the browser, an odd margin would put the picture's edges
+  // between device pixels, and a browser that places boxes on whole CSS pixels (Chromium with an
+  // emulated pixel ratio) would move it by one.
+  function wholePixelsPlace(deviceOffset, ratio) {
+    let step = 1; // CSS pixels
+    while (step < 100 && Math.abs(step * ratio - Math.round(step * ratio)) > 1e-6) ++step;
+    const deviceStep = Math.round(step * ratio);
+    return (Math.floor(deviceOffset / deviceStep) * deviceStep) / ratio;
   }
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const room = document.fullscreenElement === stage
+      ? { width: window.innerWidth, height: window.innerHeight }
+      : stage.getBoundingClientRect();
+    const roomWidth = Math.floor(room.width * ratio + 0.01);
+    const roomHeight = Math.floor(room.height * ratio + 0.01);
+    const shape = layout.aspect43 ? 1.2 : 1;
+    const most = Math.min(roomWidth / WIDTH, roomHeight / (HEIGHT * shape));
+    let factor = layout.fill ? most : Math.floor(most);
+    if (!layout.fill && layout.scale > 0) factor = Math.min(factor, layout.scale);
+    const reduced = factor < 1;
+    if (reduced) factor = most;
+    const width = Math.min(roomWidth, Math.round(WIDTH * factor));
+    const height = Math.min(roomHeight, Math.round(HEIGHT * shape * factor));
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    canvas.style.left = wholePixelsPlace((roomWidth - width) / 2, ratio) + 'px';
+    canvas.style.top = wholePixelsPlace((roomHeight - height) / 2, ratio) + 'px';
+    canvas.classList.toggle('reduced', reduced);
+    debug.pixelsPerFramePixel = reduced || layout.fill ? factor : Math.round(factor);
+    debug.fittedFor = window.innerWidth + 'x' + window.innerHeight + '@' + ratio;
+  }
+  // The room changes with the window, a rotation, the bar below the picture (its status line),
+  // full screen and the pixel ratio (zoom, another screen).
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
+  function fitOnRatioChange() {
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', () => {
+      fit();
+      fitOnRatioChange();
+    }, { once: true });
+  }
+  fitOnRatioChange();
 
   // ---- Drawing: the composed frame, only its changed rectangles.
   function startDrawing(webgl2) {
