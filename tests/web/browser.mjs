@@ -20,6 +20,7 @@ export class Browser {
       `--user-data-dir=${profile}`, ...extraFlags, 'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const browser = new Browser(child, profile);
+    browser.name = 'chromium';
     await browser.send('Target.setDiscoverTargets', { discover: true });
     return browser;
   }
@@ -110,6 +111,17 @@ export class Page {
     this.browser = browser;
     this.targetId = targetId;
     this.sessionId = sessionId;
+    this.hasVirtualTime = true;
+    // What the page's console reports as an error, and exceptions nothing caught.
+    this.consoleErrors = [];
+    browser.listeners.push((message) => {
+      if (message.sessionId !== sessionId) return;
+      if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error') {
+        this.consoleErrors.push(message.params.args.map((arg) => arg.value).join(' '));
+      } else if (message.method === 'Runtime.exceptionThrown') {
+        this.consoleErrors.push(message.params.exceptionDetails.text);
+      }
+    });
   }
 
   send(method, params = {}) {
@@ -168,6 +180,19 @@ export class Page {
     if (text !== undefined) params.text = text;
     await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...params });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
+  }
+
+  // The viewport as the screen shows it, in device pixels: a PNG.
+  async screenshot() {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    return Buffer.from(data, 'base64');
+  }
+
+  // A viewport of `width` x `height` CSS pixels, `ratio` device pixels to each.
+  async setViewport(width, height, ratio) {
+    await this.send('Emulation.setDeviceMetricsOverride', {
+      width, height, deviceScaleFactor: ratio, mobile: false,
+    });
   }
 
   close() {

@@ -3,7 +3,7 @@
 // dump, bit for bit. Also the page's own behaviour: keys through the DevTools Protocol, usage
 // errors on the page, the bell.
 //
-//   node page_test.mjs --velumo=BUILD/velumo --page=BUILD-WEB/web TEST
+//   node page_test.mjs --velumo=BUILD/velumo --page=BUILD-WEB/web [--chromium=C] [--firefox=F] TEST
 //
 // TEST is one of the names `node page_test.mjs --list` gives; it exits 0 when the test passed.
 import { spawnSync } from 'node:child_process';
@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
-import { Browser } from './browser.mjs';
+import { launchBrowser } from './browsers.mjs';
 import { serve } from './serve.mjs';
 
 const WIDTH = 640;
@@ -149,9 +149,12 @@ function decodePng(file) {
   return { width, height, pixels };
 }
 
-function queryOf(testCase) {
+// In a browser without virtual time a paced run would take its whole length: there the run is at
+// speed max, which ends in the same state with the same frame (the native run is not paced).
+function queryOf(testCase, page) {
   const query = new URLSearchParams();
   for (const [name, value] of Object.entries(testCase.options || {})) query.set(name, value);
+  if (!page.hasVirtualTime) query.set('speed', 'max');
   if (testCase.message !== undefined) query.set('message', testCase.message);
   if (testCase.input !== undefined) query.set('input', testCase.input);
   if (testCase.drawing !== undefined) query.set('drawing', testCase.drawing);
@@ -192,8 +195,29 @@ async function pageState(page) {
                        'bells: velumoPage.bells, status: document.getElementById("status").textContent})');
 }
 
-// Lets virtual time pass until the run has ended (or `rounds` budgets have passed).
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// How long a run at speed max may take in real time, and how often it is asked whether it has
+// ended, in a browser without virtual time.
+const REAL_TIME_LIMIT_MS = 120000;
+const REAL_TIME_POLL_MS = 50;
+
+// Until `expression` holds in the page, in real time, within REAL_TIME_LIMIT_MS.
+async function waitUntil(page, expression) {
+  const giveUpAt = Date.now() + REAL_TIME_LIMIT_MS;
+  while (!(await page.evaluate(expression)) && Date.now() < giveUpAt) {
+    await sleep(REAL_TIME_POLL_MS);
+  }
+}
+
+// Lets virtual time pass until the run has ended (or `rounds` budgets have passed); without
+// virtual time, waits for its end.
 async function runToEnd(page, url, budgetMs, rounds = 4) {
+  if (!page.hasVirtualTime) {
+    await page.load(url);
+    await waitUntil(page, 'velumoPage.state === "ended" || velumoPage.state === "usage-error"');
+    return (await pageState(page)).state;
+  }
   await page.loadWithVirtualTime(url, budgetMs, STARTED);
   for (let round = 1; round < rounds; ++round) {
     const { state } = await pageState(page);
@@ -225,19 +249,46 @@ function check(condition, what) {
   if (!condition) failures.push(what);
 }
 
-// What the browser shows of the canvas at scale 1, composited, equals --screenshot.
+// What the browser shows of the canvas, composited, equals --screenshot: each frame pixel a
+// square of the same whole number n of device pixels, all of the frame pixel's colour. Gives n
+// (0 where the picture is not of whole frame pixels).
 async function checkShown(context, page, native, when) {
-  const [x, y] = await page.evaluate(
+  // What the browser shows lags the page by a rendering or two (which with virtual time come in
+  // real time): the last change of the page's layout, such as its status line, is shown after them.
+  await page.evaluate(
+    'new Promise((shown) => requestAnimationFrame(() => requestAnimationFrame(shown)))');
+  const where = await page.evaluate(
     '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
-    'return [Math.round(r.x), Math.round(r.y)]; })()');
-  const { data } = await page.send('Page.captureScreenshot', {
-    format: 'png', clip: { x, y, width: WIDTH, height: HEIGHT, scale: 1 },
-  });
+    'return { x: r.x, y: r.y, width: r.width, height: r.height, ratio: devicePixelRatio }; })()');
   const shotFile = join(context.folder, 'shown.png');
-  writeFileSync(shotFile, Buffer.from(data, 'base64'));
-  const shown = compareFrames(native.frame.pixels, decodePng(shotFile).pixels);
-  check(shown.differing === 0, `${when}what the browser shows equals --screenshot ` +
-                               `(${shown.differing} pixels differ, first at ${shown.first})`);
+  writeFileSync(shotFile, await page.screenshot());
+  const shot = decodePng(shotFile);
+  const left = Math.round(where.x * where.ratio);
+  const top = Math.round(where.y * where.ratio);
+  const width = Math.round(where.width * where.ratio);
+  const height = Math.round(where.height * where.ratio);
+  const n = width / WIDTH;
+  const whole = Number.isInteger(n) && n >= 1 && height === n * HEIGHT;
+  check(whole, `${when}the picture is of whole frame pixels: ${width}x${height} device pixels`);
+  const inside = left >= 0 && top >= 0 && left + width <= shot.width && top + height <= shot.height;
+  check(inside, `${when}the picture (${width}x${height} at ${left}, ${top}) is inside the ` +
+                `${shot.width}x${shot.height} the browser shows`);
+  if (!whole || !inside) return 0;
+  let differing = 0;
+  let first = null;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const expected = native.frame.pixels.readUInt32BE(
+        (Math.floor(y / n) * WIDTH + Math.floor(x / n)) * 4);
+      if (shot.pixels.readUInt32BE(((top + y) * shot.width + left + x) * 4) !== expected) {
+        if (first === null) first = `(${x}, ${y})`;
+        ++differing;
+      }
+    }
+  }
+  check(differing === 0, `${when}what the browser shows equals --screenshot at ${n} device pixels ` +
+                         `a frame pixel (${differing} device pixels differ, first at ${first})`);
+  return n;
 }
 
 async function sameAsNative(context, name) {
@@ -248,7 +299,7 @@ async function sameAsNative(context, name) {
   // At max the page waits for nothing, and virtual time stands still while it runs.
   const speed = testCase.options.speed === 'max' ? Infinity : Number(testCase.options.speed || 1);
   const budget = (duration * 1000) / speed + 2000;
-  let state = await runToEnd(page, `${context.base}/?${queryOf(testCase)}`, budget,
+  let state = await runToEnd(page, `${context.base}/?${queryOf(testCase, page)}`, budget,
                              testCase.keyAtPrompt ? 1 : 4);
   if (testCase.keyAtPrompt) {
     check(/\(ERR=5\)/.test(native.stderr), `the native run ended by run-time error 5: ${native.stderr}`);
@@ -268,6 +319,75 @@ async function sameAsNative(context, name) {
   if (testCase.shown) await checkShown(context, page, native, '');
   const { differing, first } = compareFrames(native.frame.pixels, await canvasPixels(page));
   check(differing === 0, `the canvas equals --screenshot (${differing} pixels differ, first at ${first})`);
+  check(page.consoleErrors.length === 0, `no error on the console: ${page.consoleErrors.join('; ')}`);
+  await page.close();
+}
+
+// What reads the canvas outside the page's own frames (toDataURL here; toBlob and the browser's
+// "save image" alike) gets the frame's pixels, whichever way the page draws.
+async function theCanvasReadsBackAsTheFrame(context) {
+  const testCase = SAME_AS_NATIVE.preset3;
+  const native = runNative(context.velumo, testCase, context.folder);
+  for (const drawing of ['2d', 'webgl2']) {
+    const page = await context.browser.newPage();
+    const state = await runToEnd(page, `${context.base}/?${queryOf({ ...testCase, drawing }, page)}`,
+                                 22000);
+    check(state === 'ended', `with ${drawing}, the run has ended (state ${state})`);
+    check(await page.evaluate('velumoPage.drawing') === drawing, `drawn with ${drawing}`);
+    // Real time passes in between, in which a browser may show the canvas (and clear it).
+    await sleep(200);
+    const url = await page.evaluate('document.getElementById("screen").toDataURL("image/png")');
+    const file = join(context.folder, `read-back-${drawing}.png`);
+    writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+    const { differing, first } = compareFrames(native.frame.pixels, decodePng(file).pixels);
+    check(differing === 0, `with ${drawing}, toDataURL gives --screenshot ` +
+                           `(${differing} pixels differ, first at ${first})`);
+    await page.close();
+  }
+}
+
+// Viewports of phones upright and turned, a laptop at 125% and a 4K screen: the whole picture is
+// shown, each frame pixel the most whole device pixels that fit, and what is shown is the frame.
+// The page is loaded in the first and follows the others as a page follows a rotation or a
+// resized window. Where not even one device pixel fits a frame pixel, the picture is reduced to
+// the width there is.
+const VIEWPORTS = [
+  { width: 375, height: 667, ratio: 2 }, { width: 667, height: 375, ratio: 2 },
+  { width: 1536, height: 864, ratio: 1.25 }, { width: 3840, height: 2160, ratio: 1 },
+];
+async function theFrameFitsInDevicePixels(context) {
+  const testCase = { ...SAME_AS_NATIVE.preset3, shown: false };
+  const native = runNative(context.velumo, testCase, context.folder);
+  const page = await context.browser.newPage();
+  const fitted = (viewport) =>
+    `velumoPage.fittedFor === "${viewport.width}x${viewport.height}@${viewport.ratio}"`;
+  for (const [index, viewport] of VIEWPORTS.entries()) {
+    const when = `at ${viewport.width}x${viewport.height}, ratio ${viewport.ratio}: `;
+    await page.setViewport(viewport.width, viewport.height, viewport.ratio);
+    if (index === 0) {
+      const state = await runToEnd(page, `${context.base}/?${queryOf(testCase, page)}`, 22000);
+      check(state === 'ended', `the run has ended (state ${state})`);
+    } else {
+      // A resized viewport reaches the page with the browser's next rendering, in real time.
+      await waitUntil(page, fitted(viewport));
+    }
+    check(await page.evaluate(fitted(viewport)), `${when}the page has fitted its picture`);
+    const n = await checkShown(context, page, native, when);
+    const room = await page.evaluate(
+      '(() => { const r = document.getElementById("stage").getBoundingClientRect(); ' +
+      'return [r.width * devicePixelRatio, r.height * devicePixelRatio]; })()');
+    check(n === 0 || (n + 1) * WIDTH > room[0] + 0.01 || (n + 1) * HEIGHT > room[1] + 0.01,
+          `${when}${n + 1} device pixels a frame pixel do not fit ${room[0]}x${room[1]}`);
+  }
+  await page.setViewport(375, 667, 1);
+  await waitUntil(page, fitted({ width: 375, height: 667, ratio: 1 }));
+  const [width, left, smooth] = await page.evaluate(
+    '(() => { const c = document.getElementById("screen"); const r = c.getBoundingClientRect(); ' +
+    'return [r.width, r.left, getComputedStyle(c).imageRendering === "auto"]; })()');
+  check(width === 375 && left === 0 && smooth,
+        `too small for whole pixels, the picture is reduced smoothly to the width: ${width} wide ` +
+        `at ${left}, ${smooth ? 'smooth' : 'not smooth'}`);
+  check(page.consoleErrors.length === 0, `no error on the console: ${page.consoleErrors.join('; ')}`);
   await page.close();
 }
 
@@ -287,7 +407,7 @@ async function screenshotButton(context, testCase, native) {
     behavior: 'allow', downloadPath: downloads, eventsEnabled: true,
   });
   const page = await context.browser.newPage();
-  const state = await runToEnd(page, `${context.base}/?${queryOf(testCase)}`, 22000);
+  const state = await runToEnd(page, `${context.base}/?${queryOf(testCase, page)}`, 22000);
   check(await page.evaluate('velumoPage.drawing') === testCase.drawing,
         `drawn with ${testCase.drawing}`);
   check(state === 'ended', `the run has ended (state ${state})`);
@@ -312,7 +432,7 @@ async function webgl2LosesItsContext(context) {
   const testCase = { ...SAME_AS_NATIVE.preset3WithWebgl2 };
   const native = runNative(context.velumo, testCase, context.folder);
   const page = await context.browser.newPage();
-  await page.loadWithVirtualTime(`${context.base}/?${queryOf(testCase)}`, 8000, STARTED);
+  await page.loadWithVirtualTime(`${context.base}/?${queryOf(testCase, page)}`, 8000, STARTED);
   check(await page.evaluate('velumoPage.drawing') === 'webgl2', 'the page draws with WebGL2');
   // A lost context has no extensions, so the one that loses and restores it is kept.
   await page.evaluate('window.loser = document.getElementById("screen").getContext("webgl2")' +
@@ -493,17 +613,34 @@ async function aHiddenPageStandsStill(context) {
   await page.close();
 }
 
+// The tests, each run in Chromium; those under Firefox. in Firefox. A paused run waits at its
+// prompt for a key, which without virtual time there is no moment to tell, so those two cases are
+// Chromium's only.
 const TESTS = {
   ...Object.fromEntries(Object.keys(SAME_AS_NATIVE).map((name) => [
     `SameAsNative.${name}`, (context) => sameAsNative(context, name)])),
   KeysRestartAndEnd: keysRestartAndEnd,
   TouchTapsAndLongPresses: touchTapsAndLongPresses,
   TheScreenshotButtonSavesTheFrame: theScreenshotButtonSavesTheFrame,
+  TheCanvasReadsBackAsTheFrame: theCanvasReadsBackAsTheFrame,
+  TheFrameFitsInDevicePixels: theFrameFitsInDevicePixels,
   Webgl2LosesItsContext: webgl2LosesItsContext,
   UsageErrorsShowTheirLine: usageErrorsShowTheirLine,
   BellRingsOncePerRun: bellRingsOncePerRun,
   AHiddenPageStandsStill: aHiddenPageStandsStill,
+  ...Object.fromEntries(Object.keys(SAME_AS_NATIVE)
+    .filter((name) => !SAME_AS_NATIVE[name].keyAtPrompt)
+    .map((name) => [`Firefox.SameAsNative.${name}`, (context) => sameAsNative(context, name)])),
+  'Firefox.TheCanvasReadsBackAsTheFrame': theCanvasReadsBackAsTheFrame,
+  'Firefox.TheFrameFitsInDevicePixels': theFrameFitsInDevicePixels,
 };
+
+// Which of a test's cases draw with WebGL2: in Firefox those need a display.
+function drawsWithWebgl(test) {
+  if (test.endsWith('TheCanvasReadsBackAsTheFrame')) return true;
+  const testCase = SAME_AS_NATIVE[test.replace(/^(Firefox\.)?SameAsNative\./, '')];
+  return !!testCase && testCase.drawing === 'webgl2' && !testCase.drawn;
+}
 
 async function main() {
   const settings = parseArguments();
@@ -519,9 +656,12 @@ async function main() {
   const folder = mkdtempSync(join(tmpdir(), 'velumo-web-test-'));
   const server = await serve(settings.page);
   const sameAsNative = SAME_AS_NATIVE[settings.test.replace(/^SameAsNative\./, '')];
-  // Wide enough for the picture at scale 1 with room around it.
-  const browser = await Browser.launch(settings.chromium, [
-    '--window-size=1600,1000', ...((sameAsNative && sameAsNative.flags) || [])]);
+  const browser = await launchBrowser(settings.test.startsWith('Firefox.') ? 'firefox' : 'chromium',
+                                      settings, {
+    // Wide enough for the picture at scale 1 with room around it.
+    chromiumFlags: ['--window-size=1600,1000', ...((sameAsNative && sameAsNative.flags) || [])],
+    webgl: drawsWithWebgl(settings.test),
+  });
   const context = {
     velumo: settings.velumo, folder, browser,
     base: `http://127.0.0.1:${server.address().port}`,
