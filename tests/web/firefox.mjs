@@ -37,6 +37,7 @@ export class Firefox {
     ], { stdio: ['ignore', 'ignore', 'pipe'], env });
     let stderr = '';
     const address = await new Promise((resolve, reject) => {
+      child.once('error', reject);
       const timer = setTimeout(() => reject(new Error(`Firefox did not listen: ${stderr}`)),
                                LISTENING_LIMIT_MS);
       child.stderr.on('data', (data) => {
@@ -48,12 +49,21 @@ export class Firefox {
         }
       });
       child.once('exit', (code) => reject(new Error(`Firefox ended (${code}): ${stderr}`)));
+    }).catch((error) => {
+      child.kill('SIGKILL');
+      rmSync(profile, { recursive: true, force: true });
+      throw error;
     });
     const browser = new Firefox(child, profile);
-    browser.socket = await WebSocketClient.open(`${address}/session`,
-                                                (text) => browser.dispatch(JSON.parse(text)));
-    await browser.send('session.new', { capabilities: { alwaysMatch: {} } });
-    await browser.send('session.subscribe', { events: ['log.entryAdded'] });
+    try {
+      browser.socket = await WebSocketClient.open(`${address}/session`,
+                                                  (text) => browser.dispatch(JSON.parse(text)));
+      await browser.send('session.new', { capabilities: { alwaysMatch: {} } });
+      await browser.send('session.subscribe', { events: ['log.entryAdded'] });
+    } catch (error) {
+      await browser.close();
+      throw error;
+    }
     return browser;
   }
 
