@@ -73,6 +73,7 @@
     const room = document.fullscreenElement === stage
       ? { width: window.innerWidth, height: window.innerHeight }
       : stage.getBoundingClientRect();
+    // In device pixels; layout's own rounding may leave a whole room a hair short.
     const roomWidth = Math.floor(room.width * ratio + 0.01);
     const roomHeight = Math.floor(room.height * ratio + 0.01);
     const shape = layout.aspect43 ? 1.2 : 1;
@@ -88,7 +89,7 @@
     canvas.style.left = wholePixelsPlace((roomWidth - width) / 2, ratio) + 'px';
     canvas.style.top = wholePixelsPlace((roomHeight - height) / 2, ratio) + 'px';
     canvas.classList.toggle('reduced', reduced);
-    debug.pixelsPerFramePixel = reduced || layout.fill ? factor : Math.round(factor);
+    debug.pixelsPerFramePixel = factor;
     debug.fittedFor = window.innerWidth + 'x' + window.innerHeight + '@' + ratio;
   }
   // The room changes with the window, a rotation, the bar below the picture (its status line),
