@@ -4,9 +4,10 @@
 //   which the program converts.
 // - WebGL2 (drawing=webgl2): the frame's own 0x00RRGGBB words go up as they are, only the changed
 //   area, into one RGBA texture (the bytes B, G, R, 0), and one triangle over the canvas fetches
-//   each pixel and swaps B and R: no conversion, and no palette or text of its own. It takes a
-//   little less of the page's thread, but on a software GL (SwiftShader) about four times the
-//   CPU of all the browser's processes, as each frame is drawn and handed on in software.
+//   each pixel and swaps B and R: no conversion, and no palette or text of its own. On a
+//   software GL (SwiftShader, llvmpipe) it takes two to three times the page's main thread that
+//   2D takes, and of all the browser's processes two and a half (Firefox) to ten times (Chromium),
+//   as each frame is drawn and handed on in software.
 //
 // Both draw every frame pixel once on a canvas of 640x400 that the page scales (pixelated), so
 // both show what --screenshot writes.
