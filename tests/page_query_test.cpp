@@ -34,6 +34,8 @@ TEST(PageQuery, KeysBecomeOptionsAndTheMessageComesLast) {
        {"--rows=20", "--", std::string("\xE3\x81\x82+\0 -x", 8)},
        std::nullopt},
       {"message=", {"--", ""}, std::nullopt},
+      // The page's own keys are no options.
+      {"start&drawing=webgl2&start=1&rows=20", {"--rows=20"}, std::nullopt},
   };
   for (const Case& c : cases) {
     std::optional<std::string> input;
@@ -86,6 +88,29 @@ TEST(PageQuery, WhatAPageCannotHaveIsRefused) {
     ASSERT_FALSE(parsed) << name;
     EXPECT_EQ(parsed.failure().message,
               "--" + name.substr(0, name.find('=')) + " has no use in the page");
+  }
+}
+
+// The page marks the field of its form that a refused address lies in.
+TEST(PageQuery, TheFieldAtFaultIsNamed) {
+  struct Case {
+    std::string query;
+    std::string field;
+  };
+  const Case cases[] = {
+      {"clock=99:99:99.99&message=hi", "clock"},
+      {"?message=hi&rows=20&speed=fast&scale=0", "speed"},
+      {"message=%F0%9F%98%80&rows=20", "message"},
+      {"drawing=gl", "drawing"},
+      {"rows=20&foo=1", "foo"},
+      {"screenshot=a.png", "screenshot"},
+      {"%72ows=21", "rows"},
+      {"message=%E3%8", "message"},
+      {"%g1=2", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(parse_page_query(c.query)) << c.query;
+    EXPECT_EQ(page_query_field_at_fault(c.query), c.field) << c.query;
   }
 }
 

@@ -66,6 +66,8 @@ std::optional<std::vector<std::string>> page_query_arguments(std::string_view qu
       input = value.value_or("");
     } else if (*key == "drawing") {
       drawing = value.value_or("");
+    } else if (*key == "start") {
+      // The page's own: start without waiting for the Start button (reduced motion).
     } else {
       arguments.push_back("--" + *key + (value ? "=" + *value : ""));
     }
@@ -98,6 +100,18 @@ Fallible<PageRun> parse_page_query(std::string_view query) {
     }
   }
   return run;
+}
+
+std::string page_query_field_at_fault(std::string_view query) {
+  if (query.starts_with('?')) query.remove_prefix(1);
+  while (!query.empty()) {
+    const std::size_t end = query.find('&');
+    const std::string_view field = query.substr(0, end);
+    query.remove_prefix(end == std::string_view::npos ? query.size() : end + 1);
+    if (field.empty() || parse_page_query(field)) continue;
+    return form_decoded(field.substr(0, field.find('='))).value_or("");
+  }
+  return "";
 }
 
 }  // namespace velumo

@@ -4,8 +4,9 @@
 // line's own parser so that the page says what the command line would. `message` is the message
 // (the arguments after --) and `input` is what standard input would hold: its bytes are read as
 // keys, as in a run with standard input redirected. Both are written as in a form: + is a blank and
-// %XX any byte. `drawing` is the page's own: 2d (the default) or webgl2, which is 2d where the
-// browser has no WebGL2.
+// %XX any byte. `drawing` and `start` are the page's own: `drawing` is 2d (the default) or webgl2,
+// which is 2d where the browser has no WebGL2; `start` starts the run at once where the system asks
+// for reduced motion (the page otherwise waits for its Start button), whatever its value.
 #pragma once
 
 #include <optional>
@@ -27,6 +28,10 @@ struct PageRun {
 // The run a query asks for (with or without its leading ?), or the one line that says what is
 // wrong with it: the command line's own line for a bad option or message.
 Fallible<PageRun> parse_page_query(std::string_view query);
+
+// The key of the query's field that a failed parse_page_query lies in (its first field that fails
+// alone): the page marks that field of its form. Empty when no field fails alone (a broken key).
+std::string page_query_field_at_fault(std::string_view query);
 
 // The command line a query stands for: the options, then -- and the message; nothing when its
 // %-escapes are broken. `input` and `drawing` get the values of their keys. Exposed for the tests.
