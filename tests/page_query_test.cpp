@@ -123,6 +123,41 @@ TEST(PageQuery, AHugeMessageIsCutAsOnTheCommandLine) {
   EXPECT_EQ(page->options.raw_command_tail, command_line->raw_command_tail);
 }
 
+// A link's keys: every kind of press comes back as it was written; anything else is one line.
+TEST(RecordedKeys, PressesComeBackAsWrittenAndNothingElseIsTaken) {
+  using Key = KeyPress::Key;
+  KeyPress ctrl_c = KeyPress::single(3, Key::ordinary);
+  ctrl_c.ctrl_held = true;
+  const std::vector<RecordedKey> keys = {
+      {1, KeyPress::single(' ', Key::ordinary)},
+      {1, KeyPress::pair(0x82, 0xA0, Key::ordinary)},
+      {7, KeyPress::pair(0, 72, Key::editing, true)},
+      {123456789012, ctrl_c},
+      {123456789012, KeyPress::single(27, Key::escape)},
+  };
+  std::string text;
+  for (const RecordedKey& key : keys) text += (text.empty() ? "" : ",") + recorded_key_text(key);
+  EXPECT_EQ(text,
+            "1-200001000000,1-82A002000000,7-004802050100,123456789012-030001000001,"
+            "123456789012-1B0001010000");
+  const auto parsed = parse_page_query("keys=" + text);
+  ASSERT_TRUE(parsed) << parsed.failure().message;
+  ASSERT_EQ(parsed->keys.size(), keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(recorded_key_text(parsed->keys[i]), recorded_key_text(keys[i]));
+  }
+  EXPECT_TRUE(parse_page_query("keys="));
+  for (const char* bad :
+       {"0-200001000000", "2-200001000000,1-200001000000", "1-20000100000", "1-200003000000",
+        "1-200001080000", "1-200001000200", "x-200001000000", "1+200001000000", "1-2000010000zz",
+        "-1-200001000000", "99999999999999999999999-200001000000"}) {
+    const auto refused = parse_page_query(std::string("keys=") + bad);
+    ASSERT_FALSE(refused) << bad;
+    EXPECT_TRUE(refused.failure().message.starts_with("keys: \"")) << refused.failure().message;
+    EXPECT_EQ(page_query_field_at_fault(std::string("rows=20&keys=") + bad), "keys");
+  }
+}
+
 TEST(WebKeys, BrowserKeysBecomeTheMachinesPresses) {
   using Key = KeyPress::Key;
   struct Case {

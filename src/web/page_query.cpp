@@ -44,8 +44,7 @@ std::optional<std::string> form_decoded(std::string_view text) {
 }  // namespace
 
 std::optional<std::vector<std::string>> page_query_arguments(std::string_view query,
-                                                             std::optional<std::string>& input,
-                                                             std::optional<std::string>& drawing) {
+                                                             PageKeyValues& page) {
   if (query.starts_with('?')) query.remove_prefix(1);
   std::vector<std::string> arguments;
   std::optional<std::string> message;
@@ -63,9 +62,11 @@ std::optional<std::vector<std::string>> page_query_arguments(std::string_view qu
     if (*key == "message") {
       message = value.value_or("");
     } else if (*key == "input") {
-      input = value.value_or("");
+      page.input = value.value_or("");
     } else if (*key == "drawing") {
-      drawing = value.value_or("");
+      page.drawing = value.value_or("");
+    } else if (*key == "keys") {
+      page.keys = value.value_or("");
     } else if (*key == "start") {
       // The page's own: start without waiting for the Start button (reduced motion).
     } else {
@@ -81,9 +82,10 @@ std::optional<std::vector<std::string>> page_query_arguments(std::string_view qu
 
 Fallible<PageRun> parse_page_query(std::string_view query) {
   PageRun run;
-  std::optional<std::string> drawing;
-  const std::optional<std::vector<std::string>> arguments =
-      page_query_arguments(query, run.input, drawing);
+  PageKeyValues page;
+  const std::optional<std::vector<std::string>> arguments = page_query_arguments(query, page);
+  run.input = page.input;
+  const std::optional<std::string>& drawing = page.drawing;
   if (!arguments) {
     return Failure{"the page address has a % that is not followed by two hex digits"};
   }
@@ -91,6 +93,11 @@ Fallible<PageRun> parse_page_query(std::string_view query) {
     return Failure{"drawing: \"" + *drawing + "\" is not 2d or webgl2"};
   }
   run.webgl2 = drawing == "webgl2";
+  if (page.keys) {
+    Fallible<std::vector<RecordedKey>> keys = parse_recorded_keys(*page.keys);
+    if (!keys) return keys.failure();
+    run.keys = std::move(*keys);
+  }
   CommandLine command_line = parse_command_line(*arguments);
   if (!command_line) return command_line.failure();
   run.options = std::move(*command_line);
