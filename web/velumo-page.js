@@ -21,10 +21,11 @@
 
   // What the page's tests read (tests/web): the run's state, its dump and the bell's count.
   const debug = {
-    state: 'starting', // then running, ended or usage-error
+    state: 'starting', // or waiting-for-start; then running, ended or usage-error
     drawing: '', // webgl2 or 2d
     renderer: '', // WebGL's renderer
     usageLine: '',
+    usageField: '', // the address's key the usage error lies in
     dump: '',
     errorNumber: 0,
     bells: 0,
@@ -246,27 +247,57 @@
   }
   listenToTouch(canvas);
 
-  // ---- The form: a message and a preset, and the run starts again with them.
-  const query = new URLSearchParams(location.search);
-  const messageInput = document.getElementById('message');
-  const presetSelect = document.getElementById('preset');
-  const givenMessage = query.get('message') || '';
-  const preset = /^@[0-9]/.exec(givenMessage);
-  presetSelect.value = preset ? preset[0] : '';
-  messageInput.value = (preset ? givenMessage.slice(2) : givenMessage).replace(/^ /, '');
-  document.getElementById('options').addEventListener('submit', (event) => {
-    event.preventDefault();
-    const next = new URLSearchParams(location.search);
-    const text = messageInput.value;
-    const message = presetSelect.value ? presetSelect.value + (text ? ' ' + text : '') : text;
-    if (message) {
-      next.set('message', message);
-    } else {
-      next.delete('message');
-    }
-    location.search = next.toString();
+  // ---- The form (web/velumo-form.js): Restart loads the address the form stands for.
+  velumoForm.start(() => location.reload());
+
+  // Every button hands the keys back to the picture, so that Space starts a fresh cycle rather
+  // than pressing the button again.
+  for (const button of document.querySelectorAll('#bar > button')) {
+    button.addEventListener('click', () => canvas.focus());
+  }
+
+  // ---- A link to this run: its address with the clock readings the run has had so far and the
+  // keys that have reached the machine so far (each with the step of the machine it reached it at,
+  // src/web/recorded_keys.hpp), which reproduce it up to now.
+  const runSearch = location.search;
+  const clockReadings = [];
+  const keysReached = [];
+  debug.link = () => velumoForm.linkTo(
+    runSearch, velumoForm.givesClock(runSearch) ? null : clockReadings, keysReached);
+  document.getElementById('copy-link').addEventListener('click', () => {
+    const link = debug.link();
+    debug.copiedLink = link;
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject();
+    copied.then(() => showStatus('The link to this run is copied.'),
+                () => showStatus('The link to this run: ' + link));
   });
 
+  // ---- A screen kept awake while the run is shown full screen.
+  let wakeLock = null;
+  function holdWakeLock() {
+    const wanted = document.fullscreenElement !== null && !document.hidden &&
+                   debug.state === 'running';
+    debug.wakeLockWanted = wanted;
+    if (wanted && wakeLock === null && navigator.wakeLock) {
+      wakeLock = navigator.wakeLock.request('screen');
+      wakeLock.then((sentinel) => {
+        sentinel.addEventListener('release', () => { wakeLock = null; });
+        if (!debug.wakeLockWanted) sentinel.release();
+      }, () => { wakeLock = null; });
+    } else if (!wanted && wakeLock !== null) {
+      wakeLock.then((sentinel) => sentinel.release(), () => {});
+      wakeLock = null;
+    }
+  }
+  document.addEventListener('fullscreenchange', holdWakeLock);
+  document.addEventListener('visibilitychange', holdWakeLock);
+
+  // ---- Offline: the service worker keeps the page's files once it has been seen.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('velumo-sw.js').catch((why) => {
+      console.warn('velumo: the page will not work offline: ' + why);
+    });
+  }
   // ---- The program's calls.
   const page = {
     startDrawing,
@@ -283,11 +314,22 @@
       debug.state = 'running';
       showStatus('Any key starts a fresh cycle; q or Esc ends. On a touch screen: tap, or hold to end.');
       canvas.focus();
+      holdWakeLock();
     },
-    usageError(line) {
+    usageError(line, field) {
       debug.state = 'usage-error';
       debug.usageLine = line;
+      debug.usageField = field;
       showStatus(line, true);
+      const marked = velumoForm.markField(field);
+      if (marked) marked.focus();
+    },
+    keyReached(recordedKey) {
+      keysReached.push(recordedKey);
+    },
+    clockRead(hours, minutes, seconds, hundredths) {
+      const two = (n) => String(n).padStart(2, '0');
+      clockReadings.push(`${two(hours)}:${two(minutes)}:${two(seconds)}.${two(hundredths)}`);
     },
     ended(dump, errorNumber) {
       debug.dump = dump;
@@ -295,6 +337,7 @@
       debug.endedMs = performance.now();
       debug.state = 'ended';
       showStatus('The run has ended. Restart runs it again.');
+      holdWakeLock();
     },
   };
 
@@ -323,4 +366,27 @@
     },
   };
   fit();
+
+  // ---- The program starts at once, unless the system asks for reduced motion: then the picture,
+  // which flickers, waits for the Start button (the address's `start` starts it all the same).
+  function startProgram() {
+    startButton.hidden = true;
+    const script = document.createElement('script');
+    script.src = 'velumo.js';
+    document.body.appendChild(script);
+  }
+  const startButton = document.getElementById('start');
+  const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches;
+  if (reducedMotion && !velumoForm.has(runSearch, 'start')) {
+    debug.state = 'waiting-for-start';
+    showStatus('Your system asks for reduced motion, and the picture flickers: Start shows it.');
+    startButton.hidden = false;
+    startButton.addEventListener('click', () => {
+      startProgram();
+      canvas.focus();
+    });
+    startButton.focus();
+  } else {
+    startProgram();
+  }
 })();
