@@ -179,6 +179,7 @@ window.velumoForm = (function () {
         input.removeAttribute('aria-describedby');
       }
     }
+    if (marked && marked !== messageInput) document.getElementById('more-options').open = true;
     return marked;
   }
 

@@ -247,8 +247,10 @@
   }
   listenToTouch(canvas);
 
-  // ---- The form (web/velumo-form.js): Restart loads the address the form stands for.
+  // ---- The form (web/velumo-form.js): Restart loads the address the form stands for. Its
+  // options open and close below the picture, which then has another room to fit.
   velumoForm.start(() => location.reload());
+  document.getElementById('more-options').addEventListener('toggle', fit);
 
   // Every button hands the keys back to the picture, so that Space starts a fresh cycle rather
   // than pressing the button again.
@@ -272,21 +274,31 @@
                 () => showStatus('The link to this run: ' + link));
   });
 
-  // ---- A screen kept awake while the run is shown full screen.
-  let wakeLock = null;
+  // ---- A screen kept awake while the run is shown full screen; let go when the page is hidden,
+  // leaves full screen or the run ends (a hidden page loses it anyway, and asks again when shown).
+  let wakeLock = null; // the request, then its sentinel's promise
+  debug.wakeLock = 'none'; // or held, released, refused
   function holdWakeLock() {
     const wanted = document.fullscreenElement !== null && !document.hidden &&
                    debug.state === 'running';
-    debug.wakeLockWanted = wanted;
     if (wanted && wakeLock === null && navigator.wakeLock) {
-      wakeLock = navigator.wakeLock.request('screen');
-      wakeLock.then((sentinel) => {
-        sentinel.addEventListener('release', () => { wakeLock = null; });
-        if (!debug.wakeLockWanted) sentinel.release();
-      }, () => { wakeLock = null; });
+      const request = navigator.wakeLock.request('screen').then((sentinel) => {
+        debug.wakeLock = 'held';
+        sentinel.addEventListener('release', () => {
+          debug.wakeLock = 'released';
+          if (wakeLock === request) wakeLock = null;
+        });
+        return sentinel;
+      }, (why) => {
+        debug.wakeLock = 'refused';
+        console.warn('velumo: the screen may go dark: ' + why);
+        return null;
+      });
+      wakeLock = request;
     } else if (!wanted && wakeLock !== null) {
-      wakeLock.then((sentinel) => sentinel.release(), () => {});
+      const letGo = wakeLock;
       wakeLock = null;
+      letGo.then((sentinel) => sentinel && sentinel.release());
     }
   }
   document.addEventListener('fullscreenchange', holdWakeLock);

@@ -686,6 +686,38 @@ async function buttonsGiveTheKeysBack(context) {
   await page.close();
 }
 
+// Full screen holds a screen wake lock, and leaving full screen, a hidden page or the end of the
+// run lets it go.
+async function fullScreenKeepsTheScreenAwake(context) {
+  const page = await context.browser.newPage();
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+awake`, 2000);
+  // Full screen comes and goes in the browser's own time, which virtual time does not pass.
+  await page.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
+  const lockBecomes = async (expected) => {
+    let now = '';
+    for (let tries = 0; tries < 100 && now !== expected; ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      now = (await page.evaluate('[velumoPage.wakeLock, !!document.fullscreenElement]')).join();
+    }
+    return now;
+  };
+  check(await lockBecomes('none,false') === 'none,false', 'no wake lock before full screen');
+  await clickOn(page, '#fullscreen');
+  let lock = await lockBecomes('held,true');
+  check(lock === 'held,true', `full screen holds it: ${lock}`);
+  await page.key('F11', 'F11');
+  lock = await lockBecomes('released,false');
+  check(lock === 'released,false', `leaving full screen lets it go: ${lock}`);
+  await clickOn(page, '#fullscreen');
+  lock = await lockBecomes('held,true');
+  check(lock === 'held,true', `full screen again holds it: ${lock}`);
+  await page.key('q', 'KeyQ', 'q');
+  lock = await lockBecomes('released,true');
+  check(lock === 'released,true', `the end of the run lets it go: ${lock}`);
+  check((await pageState(page)).state === 'ended', 'q has ended the run');
+  await page.close();
+}
+
 // The files that make the page installable and offline: a manifest with icons the browser finds,
 // an icon for the tab, a service worker; a second visit with the server gone runs all the same.
 async function installableAndOffline(context) {
@@ -747,6 +779,7 @@ const TESTS = {
   ReducedMotionWaitsForStart: reducedMotionWaitsForStart,
   ButtonsGiveTheKeysBack: buttonsGiveTheKeysBack,
   InstallableAndOffline: installableAndOffline,
+  FullScreenKeepsTheScreenAwake: fullScreenKeepsTheScreenAwake,
 };
 
 async function main() {
