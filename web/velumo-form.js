@@ -134,8 +134,11 @@ window.velumoForm = (function () {
       parts.message = 'message=' + givenMessage.preset + (givenMessage.blank ? '+' : '') +
                       givenMessage.rawText;
     } else if (preset || text) {
+      // A new preset before the message as given keeps its bytes too.
+      const sameText = givenMessage !== null && text === givenMessage.text;
       const blank = givenMessage && givenMessage.preset ? givenMessage.blank : ' ';
-      parts.message = 'message=' + encodedText(preset + (preset && text ? blank : '') + text);
+      parts.message = 'message=' + preset + (preset && text ? (blank ? '+' : '') : '') +
+                      (sameText ? givenMessage.rawText : encodedText(text));
     }
     for (const name of OPTION_FIELDS) {
       const value = inputs[name].value;

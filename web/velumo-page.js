@@ -204,8 +204,10 @@
   document.addEventListener('keydown', (event) => {
     if (event.key !== 'F11' && !(event.altKey && event.key === 'Enter')) firstGesture();
     const target = event.target;
+    const pressable = target instanceof HTMLButtonElement ||
+                      (target instanceof HTMLElement && target.localName === 'summary');
     if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
-        (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' '))) {
+        (pressable && (event.key === 'Enter' || event.key === ' '))) {
       return;
     }
     if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
@@ -254,7 +256,7 @@
 
   // Every button hands the keys back to the picture, so that Space starts a fresh cycle rather
   // than pressing the button again.
-  for (const button of document.querySelectorAll('#bar > button')) {
+  for (const button of document.querySelectorAll('#bar > button, #bar summary')) {
     button.addEventListener('click', () => canvas.focus());
   }
 

@@ -536,6 +536,12 @@ async function restartRunsTheSameCommandTail(context) {
     check(await page.evaluate('velumoPage.dump') === dump,
           `${search}: Restart gives the first run's state dump`);
   }
+  // Another preset before a message that is not UTF-8 keeps the message's bytes.
+  await page.loadWithVirtualTime(`${context.base}/?message=%FF%FE+hi&duration=1`, 2000);
+  await page.evaluate('(() => { const preset = document.getElementById("preset"); ' +
+                      'preset.value = "@3"; preset.dispatchEvent(new Event("change", { bubbles: true })); })()');
+  const search = await page.evaluate('location.search');
+  check(search === '?message=@3+%FF%FE+hi&duration=1', `the address follows the preset: ${search}`);
   await page.close();
 }
 
@@ -657,7 +663,7 @@ async function reducedMotionWaitsForStart(context) {
   await page.close();
 }
 
-// After a button (Mute, Screenshot, Full screen, Copy link) the keys are the picture's again:
+// After a button (Mute, Copy link, the fold of the options) the keys are the picture's again:
 // Space starts a fresh cycle, and the button is not pressed twice.
 async function buttonsGiveTheKeysBack(context) {
   const page = await context.browser.newPage();
@@ -668,9 +674,9 @@ async function buttonsGiveTheKeysBack(context) {
     for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++count;
     return count;
   };
-  for (const button of ['mute', 'copy-link']) {
+  for (const button of ['#mute', '#copy-link', '#more-options > summary']) {
     const muted = await page.evaluate('document.getElementById("mute").textContent');
-    await clickOn(page, `#${button}`);
+    await clickOn(page, button);
     await page.passVirtualTime(3000); // the figures back after the last fresh cycle
     const before = await lit();
     check(await page.evaluate('document.activeElement.id') === 'screen',
@@ -680,8 +686,8 @@ async function buttonsGiveTheKeysBack(context) {
     const after = await lit();
     check(after * 4 < before, `after ${button}, Space starts a fresh cycle: ${before}, ${after} lit`);
     const mutedNow = await page.evaluate('document.getElementById("mute").textContent');
-    check(mutedNow !== muted || button !== 'mute', 'Mute toggles once');
-    check(mutedNow === muted || button === 'mute', `${button} leaves the sound alone`);
+    check(mutedNow !== muted || button !== '#mute', 'Mute toggles once');
+    check(mutedNow === muted || button === '#mute', `${button} leaves the sound alone`);
   }
   await page.close();
 }
