@@ -187,15 +187,19 @@ window.velumoForm = (function () {
   }
 
   // The address of the run that is on, with the clock readings it has had in place of the real
-  // clock's (null: the address gives its own) and the keys that have reached the machine (which
-  // include those of the address's own keys=).
-  function linkTo(runSearch, clockReadings, keysReached) {
+  // clock's (null: the address gives its own) and the keys that have reached the machine, which
+  // include the first `givenHanded` of the address's own keys=; the rest of those follow, as they
+  // are yet to come.
+  function linkTo(runSearch, clockReadings, keysReached, givenHanded) {
     const carried = clockReadings !== null && clockReadings.length > 0;
-    const fields = fieldsOf(runSearch).filter(
-      (field) => (field.key !== 'clock' || !carried) && field.key !== 'keys');
-    if (carried) fields.push({ raw: 'clock=' + clockReadings.join(',') });
-    if (keysReached.length > 0) fields.push({ raw: 'keys=' + keysReached.join(',') });
-    const query = fields.map((field) => field.raw).join('&');
+    const fields = fieldsOf(runSearch);
+    const given = fields.filter((field) => field.key === 'keys' && field.valueBytes).pop();
+    const givenKeys = given ? (utf8(given.valueBytes) || '').split(',').filter((key) => key !== '') : [];
+    const keys = [...keysReached, ...givenKeys.slice(givenHanded)];
+    const kept = fields.filter((field) => (field.key !== 'clock' || !carried) && field.key !== 'keys');
+    if (carried) kept.push({ raw: 'clock=' + clockReadings.join(',') });
+    if (keys.length > 0) kept.push({ raw: 'keys=' + keys.join(',') });
+    const query = kept.map((field) => field.raw).join('&');
     return location.origin + location.pathname + (query ? '?' + query : '');
   }
 

@@ -266,8 +266,10 @@
   const runSearch = location.search;
   const clockReadings = [];
   const keysReached = [];
+  let givenKeysHanded = 0; // of the address's own keys=, which are among those reached
   debug.link = () => velumoForm.linkTo(
-    runSearch, velumoForm.givesClock(runSearch) ? null : clockReadings, keysReached);
+    runSearch, velumoForm.givesClock(runSearch) ? null : clockReadings, keysReached,
+    givenKeysHanded);
   document.getElementById('copy-link').addEventListener('click', () => {
     const link = debug.link();
     debug.copiedLink = link;
@@ -338,8 +340,9 @@
       const marked = velumoForm.markField(field);
       if (marked) marked.focus();
     },
-    keyReached(recordedKey) {
+    keyReached(recordedKey, givenHanded) {
       keysReached.push(recordedKey);
+      givenKeysHanded = givenHanded;
     },
     clockRead(hours, minutes, seconds, hundredths) {
       const two = (n) => String(n).padStart(2, '0');

@@ -34,16 +34,16 @@ void PageKeys::pump(KeyBuffer& buffer) {
 void PageKeys::begin_gathering(KeyBuffer& buffer) {
   ++gatherings_;
   inside_gathering_ = true;
-  for (; next_given_ < given_.size() && given_[next_given_].gathering <= gatherings_;
-       ++next_given_) {
-    if (buffer.push(given_[next_given_].press)) tell(given_[next_given_].press);
+  while (next_given_ < given_.size() && given_[next_given_].gathering <= gatherings_) {
+    const KeyPress& press = given_[next_given_++].press;
+    if (buffer.push(press)) tell(press);
   }
 }
 
 // A press that reached the buffer between two gatherings is first seen at the next one.
 void PageKeys::tell(const KeyPress& press) const {
   const RecordedKey key{inside_gathering_ ? gatherings_ : gatherings_ + 1, press};
-  velumo_page_key_reached(recorded_key_text(key).c_str());
+  velumo_page_key_reached(recorded_key_text(key).c_str(), static_cast<int>(next_given_));
 }
 
 TimeOfDay PagePlatform::time_of_day() {

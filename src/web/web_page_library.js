@@ -30,8 +30,8 @@ mergeInto(LibraryManager.library, {
   velumo_page_clock_read: function (hours, minutes, seconds, hundredths) {
     Module.page.clockRead(hours, minutes, seconds, hundredths);
   },
-  velumo_page_key_reached: function (recordedKey) {
-    Module.page.keyReached(UTF8ToString(recordedKey));
+  velumo_page_key_reached: function (recordedKey, givenHanded) {
+    Module.page.keyReached(UTF8ToString(recordedKey), givenHanded);
   },
   velumo_page_ended: function (dump, errorNumber) {
     Module.page.ended(UTF8ToString(dump), errorNumber);

@@ -629,6 +629,13 @@ async function aCopiedLinkReproducesTheRun(context) {
   check(/[?&]keys=\d+-780001000000,\d+-410001000000,\d+-82A002000000,\d+-710001000000$/.test(typed.link),
         `the link carries the four keys that reached the machine: ${typed.link}`);
   await reproduces(search, typed);
+  // Copied before the link's own keys have all come, the link keeps those yet to come.
+  await page.loadWithVirtualTime(typed.link, 1000);
+  await clickOn(page, '#copy-link');
+  const early = await page.evaluate('velumoPage.copiedLink');
+  check(early.endsWith(typed.link.slice(typed.link.indexOf('&keys='))),
+        `copied early, the link keeps the keys to come: ${early}`);
+  await reproduces(`${search}, copied early`, { dump: typed.dump, link: early });
   await page.loadWithVirtualTime(typed.link.replace(/,[^,]*$/, ''), 20000);
   await page.key('Escape', 'Escape');
   await page.passVirtualTime(6000);
