@@ -81,6 +81,28 @@ TEST(PageQuery, BadOptionsAndMessagesGiveTheCommandLinesLine) {
   }
 }
 
+// The page's own keys show what was given as the command line's lines show a value: as one short
+// line, whatever bytes the address held.
+TEST(PageQuery, ThePagesOwnKeysShowTheirValueAsOneLine) {
+  struct Case {
+    std::string query;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"drawing=gl", "drawing: \"gl\" is not 2d or webgl2"},
+      {"drawing=%0A%FF%1B[2J", "drawing: \"???[2J\" is not 2d or webgl2"},
+      {"keys=%0D" + std::string(60, 'x'),
+       "keys: \"?" + std::string(39, 'x') +
+           "...\" is not a key as a link to a run gives it (N-XXXXXXXXXXXX, N from 1 and never "
+           "smaller than the one before)"},
+  };
+  for (const Case& c : cases) {
+    const auto parsed = parse_page_query(c.query);
+    ASSERT_FALSE(parsed) << c.query;
+    EXPECT_EQ(parsed.failure().message, c.line) << c.query;
+  }
+}
+
 TEST(PageQuery, WhatAPageCannotHaveIsRefused) {
   for (const std::string name : {"screenshot=a.png", "dump-state=x", "record=a.gif", "font=a.hex",
                                  "display=window", "stats", "help", "root", "window-id=5"}) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "host/command_line/error_text.hpp"
+
 namespace velumo {
 
 namespace {
@@ -90,7 +92,7 @@ Fallible<PageRun> parse_page_query(std::string_view query) {
     return Failure{"the page address has a % that is not followed by two hex digits"};
   }
   if (drawing && *drawing != "2d" && *drawing != "webgl2") {
-    return Failure{"drawing: \"" + *drawing + "\" is not 2d or webgl2"};
+    return Failure{"drawing: " + quoted_for_message(*drawing) + " is not 2d or webgl2"};
   }
   run.webgl2 = drawing == "webgl2";
   if (page.keys) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "host/command_line/error_text.hpp"
+
 namespace velumo {
 
 namespace {
@@ -64,9 +66,9 @@ Fallible<std::vector<RecordedKey>> parse_recorded_keys(std::string_view text) {
         dash == std::string_view::npos ? std::nullopt : press_of(item.substr(dash + 1));
     if (error != std::errc() || after != last || key.gathering == 0 || !press ||
         (!keys.empty() && key.gathering < keys.back().gathering)) {
-      return Failure{"keys: \"" + std::string(item.substr(0, 40)) +
-                     "\" is not a key as a link to a run gives it (N-XXXXXXXXXXXX, N from 1 "
-                     "and never smaller than the one before)"};
+      return Failure{"keys: " + quoted_for_message(item) +
+                     " is not a key as a link to a run gives it (N-XXXXXXXXXXXX, N from 1 and "
+                     "never smaller than the one before)"};
     }
     key.press = *press;
     keys.push_back(key);
