@@ -328,7 +328,7 @@
       layout.aspect43 = aspect43;
       fit();
       debug.state = 'running';
-      showStatus('Any key starts a fresh cycle; q or Esc ends. On a touch screen: tap, or hold to end.');
+      showStatus('Running: the keys go to the picture.');
       canvas.focus();
       holdWakeLock();
     },
