@@ -105,8 +105,9 @@ window.velumoForm = (function () {
         const rest = bytes.subarray(preset.length + blank.length);
         givenMessage = {
           preset, blank, rawText: encodedBytes(rest),
-          // A byte that is not UTF-8 shows as U+FFFD; the field left so keeps the byte.
-          text: new TextDecoder('utf-8').decode(rest),
+          // A message that is not UTF-8 is Shift-JIS to the machine, and shows so; a byte neither
+          // can read shows as U+FFFD. The field left as shown keeps the bytes.
+          text: utf8(rest) ?? new TextDecoder('shift_jis').decode(rest),
         };
       } else if (OPTION_FIELDS.includes(field.key) && value !== null) {
         options[field.key] = { value, raw: field.rawValue };

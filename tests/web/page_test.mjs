@@ -514,12 +514,13 @@ async function restartToEnd(page, budgetMs) {
 }
 
 // Restart runs what the address gave: a preset written without a blank stays so, bytes that are
-// not UTF-8 stay those bytes (the machine takes them as Shift-JIS), a blank message stays one.
+// not UTF-8 stay those bytes (the machine takes them as Shift-JIS, and the field shows them so), a
+// blank message stays one.
 async function restartRunsTheSameCommandTail(context) {
   const page = await context.browser.newPage();
   const run = 'duration=3&clock=12:00:00.50&speed=2';
   for (const [message, field] of [
-    ['@3hello', 'hello'], ['%FF%FE+hi%82%A0', '\uFFFD\uFFFD hi\uFFFD\uFFFD'],
+    ['@3hello', 'hello'], ['%FF%FE+hi%82%A0', '\uFFFD\uFFFD hiあ'], ['%82%B1%82%F1', 'こん'],
     ['@7++two+blanks', ' two blanks'], ['+', ' '], ['@3', ''],
   ]) {
     const search = `?${run}&message=${message}`;
@@ -536,6 +537,16 @@ async function restartRunsTheSameCommandTail(context) {
     check(await page.evaluate('velumoPage.dump') === dump,
           `${search}: Restart gives the first run's state dump`);
   }
+  // A Shift-JIS message typed on in its field runs as the same text typed whole would.
+  await page.loadWithVirtualTime(`${context.base}/?${run}&message=%82%B1%82%F1`, 500);
+  await page.evaluate('(() => { const field = document.getElementById("message"); field.focus(); ' +
+                      'field.setSelectionRange(field.value.length, field.value.length); })()');
+  await page.send('Input.insertText', { text: 'にちは' });
+  check(await restartToEnd(page, 3000) === 'ended', 'the message typed on runs');
+  const native = runNative(context.velumo, {
+    options: { duration: '3', clock: '12:00:00.50' }, message: 'こんにちは' }, context.folder);
+  check(await page.evaluate('velumoPage.dump') === native.dump,
+        'a Shift-JIS message typed on gives the dump of the text typed whole');
   // Another preset before a message that is not UTF-8 keeps the message's bytes.
   await page.loadWithVirtualTime(`${context.base}/?message=%FF%FE+hi&duration=1`, 2000);
   await page.evaluate('(() => { const preset = document.getElementById("preset"); ' +
