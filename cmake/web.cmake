@@ -1,9 +1,11 @@
 # The web page (emcmake): the machine, the host's core and the frames built to WebAssembly, with the
-# web frontend (src/web) and the page (web/). None of the desktop's packages is used: no SDL2,
-# chafa, libpng or giflib, and no emscripten port, so nothing is downloaded while building.
+# web frontend (src/web) and the page (web/). None of the desktop's packages goes into the page: no
+# SDL2, chafa, libpng or giflib, and no emscripten port, so nothing is downloaded while building
+# (only the build-time tool that makes the icons uses the build machine's libpng).
 #
 #   export NODE_PATH=/usr/share/nodejs   # Debian's emcc runs its optimiser under node, with acorn
-#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
+#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+#     -DVELUMO_NATIVE_PROGRAM=$PWD/build/velumo && cmake --build build-web
 #
 # The page is build-web/web/: index.html, velumo-drawing.js, velumo-form.js, velumo-page.js,
 # velumo.js and velumo.wasm, with the service worker velumo-sw.js, the manifest
