@@ -12,6 +12,8 @@ window.velumoForm = (function () {
     'drawing'];
   const PRESET = /^@[0-9]/;
 
+  const encoder = new TextEncoder();
+
   // A form's encoding undone, to bytes; null when a % has no two hex digits after it.
   function formDecoded(text) {
     const bytes = [];
@@ -25,7 +27,7 @@ window.velumoForm = (function () {
         bytes.push(parseInt(pair, 16));
         i += 2;
       } else {
-        bytes.push(...new TextEncoder().encode(c));
+        bytes.push(...encoder.encode(c));
       }
     }
     return new Uint8Array(bytes);
@@ -57,10 +59,11 @@ window.velumoForm = (function () {
     }
     return text;
   }
-  const encodedText = (text) => encodedBytes(new TextEncoder().encode(text));
+  const encodedText = (text) => encodedBytes(encoder.encode(text));
 
-  // The address's fields in order: { raw, key, value } with key and value decoded to text, or
-  // only raw where the field is not key=value in UTF-8.
+  // The address's fields in order: { raw, key, valueBytes, rawValue }, the field as written, its
+  // key decoded to text (null where it is not UTF-8 or its escapes are broken), its value decoded
+  // to bytes and as written (null where there is no = or its escapes are broken).
   function fieldsOf(search) {
     const fields = [];
     for (const raw of search.replace(/^\?/, '').split('&')) {
@@ -85,7 +88,9 @@ window.velumoForm = (function () {
   const shown = {};
   let givenMessage = null; // { preset, blank, text, rawText }: the message as the address had it
 
-  const inMore = new Set(); // keys whose fields went to "more", as they were not key=value in UTF-8
+  // The keys whose fields "more" holds: those the form has no field for, and those whose value is
+  // broken or not UTF-8 (there it stays as written).
+  const inMore = new Set();
   // The order of the address's fields, kept as the form writes it again: each key of a field
   // once, and 'more' where its first field stood.
   const order = [];
@@ -93,7 +98,8 @@ window.velumoForm = (function () {
     const more = [];
     const options = {};
     for (const field of fieldsOf(search)) {
-      const slot = field.key === 'message' || OPTION_FIELDS.includes(field.key) ? field.key : 'more';
+      const onForm = field.key === 'message' || OPTION_FIELDS.includes(field.key);
+      const slot = onForm ? field.key : 'more';
       if (!order.includes(slot)) order.push(slot);
       const value = field.valueBytes && utf8(field.valueBytes);
       if (field.key === 'message' && field.valueBytes) {
@@ -150,7 +156,8 @@ window.velumoForm = (function () {
       }
     }
     if (inputs.more.value !== '') parts.more = inputs.more.value;
-    const slots = [...order, ...['message', ...OPTION_FIELDS, 'more'].filter((slot) => !order.includes(slot))];
+    const slots = [...order,
+      ...['message', ...OPTION_FIELDS, 'more'].filter((slot) => !order.includes(slot))];
     const written = slots.filter((slot) => parts[slot] !== undefined).map((slot) => parts[slot]);
     return written.length ? '?' + written.join('&') : '';
   }
@@ -195,9 +202,11 @@ window.velumoForm = (function () {
     const carried = clockReadings !== null && clockReadings.length > 0;
     const fields = fieldsOf(runSearch);
     const given = fields.filter((field) => field.key === 'keys' && field.valueBytes).pop();
-    const givenKeys = given ? (utf8(given.valueBytes) || '').split(',').filter((key) => key !== '') : [];
+    const givenKeys = given ?
+      (utf8(given.valueBytes) || '').split(',').filter((key) => key !== '') : [];
     const keys = [...keysReached, ...givenKeys.slice(givenHanded)];
-    const kept = fields.filter((field) => (field.key !== 'clock' || !carried) && field.key !== 'keys');
+    const kept = fields.filter(
+      (field) => (field.key !== 'clock' || !carried) && field.key !== 'keys');
     if (carried) kept.push({ raw: 'clock=' + clockReadings.join(',') });
     if (keys.length > 0) kept.push({ raw: 'keys=' + keys.join(',') });
     const query = kept.map((field) => field.raw).join('&');

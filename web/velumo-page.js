@@ -1,7 +1,8 @@
 // The page around the program (velumo.js, velumo.wasm): the canvas and its size, keys and touch,
-// the bell, full screen, the screenshot, and the form that restarts the run with new options.
-// The program calls in through Module.page (src/web/web_page_library.js); the drawing itself is
-// web/velumo-drawing.js.
+// the bell, full screen and the wake lock it holds, the screenshot, a link to the run, the service
+// worker, and the start (at once, or at the Start button where the system asks for reduced
+// motion). The form and the address it edits are web/velumo-form.js. The program calls in through
+// Module.page (src/web/web_page_library.js); the drawing itself is web/velumo-drawing.js.
 'use strict';
 
 (function () {
@@ -25,7 +26,6 @@
     drawing: '', // webgl2 or 2d
     renderer: '', // WebGL's renderer
     usageLine: '',
-    usageField: '', // the address's key the usage error lies in
     dump: '',
     errorNumber: 0,
     bells: 0,
@@ -314,6 +314,7 @@
       console.warn('velumo: the page will not work offline: ' + why);
     });
   }
+
   // ---- The program's calls.
   const page = {
     startDrawing,
@@ -335,7 +336,6 @@
     usageError(line, field) {
       debug.state = 'usage-error';
       debug.usageLine = line;
-      debug.usageField = field;
       showStatus(line, true);
       const marked = velumoForm.markField(field);
       if (marked) marked.focus();

@@ -8,7 +8,8 @@ const FILES = ['./', 'velumo-form.js', 'velumo-page.js', 'velumo-drawing.js', 'v
   'velumo.wasm', 'velumo.webmanifest', 'icon-32.png', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -204,6 +204,14 @@ async function canvasPixels(page) {
   return Buffer.from(await page.evaluate('velumoPage.canvasRGBA()'), 'base64');
 }
 
+// How many of the canvas's pixels are not black: far fewer right after a fresh cycle starts.
+async function litPixels(page) {
+  const pixels = await canvasPixels(page);
+  let lit = 0;
+  for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++lit;
+  return lit;
+}
+
 function compareFrames(expected, actual) {
   let differing = 0;
   let first = null;
@@ -341,22 +349,16 @@ const ODD_KEYS = [['Shift', 'ShiftLeft'], ['Control', 'ControlLeft'], ['Alt', 'A
 async function keysRestartAndEnd(context) {
   const page = await context.browser.newPage();
   await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+keys`, 12000);
-  const litPixels = async () => {
-    const pixels = await canvasPixels(page);
-    let lit = 0;
-    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++lit;
-    return lit;
-  };
-  const before = await litPixels();
+  const before = await litPixels(page);
   check((await pageState(page)).state === 'running', 'the run goes on until a key ends it');
   // Keys that type nothing (modifiers alone, dead keys, an input method's, unknown ones, a
   // character the machine lacks) harm nothing and start no cycle.
   for (const [key, code] of ODD_KEYS) await page.key(key, code);
   await page.passVirtualTime(100);
-  check(await litPixels() * 2 > before, 'keys that type nothing start no fresh cycle');
+  check(await litPixels(page) * 2 > before, 'keys that type nothing start no fresh cycle');
   await page.key('x', 'KeyX', 'x');
   await page.passVirtualTime(100);
-  const after = await litPixels();
+  const after = await litPixels(page);
   check(after * 4 < before, `x starts a fresh cycle: ${before} lit pixels before, ${after} after`);
   check((await pageState(page)).state === 'running', 'x does not end the run');
   await page.key('q', 'KeyQ', 'q');
@@ -374,24 +376,18 @@ async function touchTapsAndLongPresses(context) {
   const page = await context.browser.newPage();
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
   await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+touch`, 12000);
-  const lit = async () => {
-    const pixels = await canvasPixels(page);
-    let count = 0;
-    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++count;
-    return count;
-  };
   const where = await page.evaluate(
     '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
     'return [r.x + r.width / 2, r.y + r.height / 2]; })()');
   const touch = (type, points) => page.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y]) => ({ x, y })),
   });
-  const before = await lit();
+  const before = await litPixels(page);
   await touch('touchStart', [where]);
   await page.passVirtualTime(50);
   await touch('touchEnd', []);
   await page.passVirtualTime(100);
-  const after = await lit();
+  const after = await litPixels(page);
   check(after * 4 < before, `a tap starts a fresh cycle: ${before} lit pixels before, ${after} after`);
   check((await pageState(page)).state === 'running', 'a tap does not end the run');
   await touch('touchStart', [where]);
@@ -686,22 +682,16 @@ async function reducedMotionWaitsForStart(context) {
 async function buttonsGiveTheKeysBack(context) {
   const page = await context.browser.newPage();
   await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+focus`, 12000);
-  const lit = async () => {
-    const pixels = await canvasPixels(page);
-    let count = 0;
-    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++count;
-    return count;
-  };
   for (const button of ['#mute', '#copy-link', '#more-options > summary']) {
     const muted = await page.evaluate('document.getElementById("mute").textContent');
     await clickOn(page, button);
     await page.passVirtualTime(3000); // the figures back after the last fresh cycle
-    const before = await lit();
+    const before = await litPixels(page);
     check(await page.evaluate('document.activeElement.id') === 'screen',
           `after ${button}, the focus is on the picture`);
     await page.key(' ', 'Space', ' ');
     await page.passVirtualTime(100);
-    const after = await lit();
+    const after = await litPixels(page);
     check(after * 4 < before, `after ${button}, Space starts a fresh cycle: ${before}, ${after} lit`);
     const mutedNow = await page.evaluate('document.getElementById("mute").textContent');
     check(mutedNow !== muted || button !== '#mute', 'Mute toggles once');
