@@ -767,6 +767,9 @@ async function installableAndOffline(context) {
     return { active: !!registration.active, files: (await cache.keys()).length };
   })()`);
   check(kept.active && kept.files >= 10, `the service worker keeps the page: ${JSON.stringify(kept)}`);
+  const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0,
+        `the browser finds the page installable: ${JSON.stringify(installabilityErrors)}`);
   check(answers.every((answer) => answer.startsWith('200 ')),
         `every file asked for is there: ${answers.filter((a) => !a.startsWith('200 '))}`);
   await new Promise((resolve) => context.server.close(resolve));
