@@ -758,15 +758,19 @@ async function installableAndOffline(context) {
   }
   check(await page.evaluate('document.querySelector("link[rel=icon]").href.endsWith("icon-32.png")'),
         'the tab has an icon of its own');
-  const kept = await page.evaluate(`(async () => {
-    const registration = await navigator.serviceWorker.ready;
-    for (let i = 0; i < 200 && !navigator.serviceWorker.controller; ++i) {
-      await new Promise((r) => setTimeout(r, 25));
-    }
-    const cache = await caches.open('velumo-page');
-    return { active: !!registration.active, files: (await cache.keys()).length };
-  })()`);
-  check(kept.active && kept.files >= 10, `the service worker keeps the page: ${JSON.stringify(kept)}`);
+  // The worker installs and takes the page over in the browser's own time.
+  let kept = {};
+  for (let tries = 0; tries < 200 && !(kept.active && kept.controlled); ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 25));
+    kept = await page.evaluate(`(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const files = (await (await caches.open('velumo-page')).keys()).length;
+      return { active: !!(registration && registration.active), files,
+               controlled: !!navigator.serviceWorker.controller };
+    })()`);
+  }
+  check(kept.active && kept.controlled && kept.files >= 10,
+        `the service worker keeps the page and has taken it over: ${JSON.stringify(kept)}`);
   const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
   check(installabilityErrors.length === 0,
         `the browser finds the page installable: ${JSON.stringify(installabilityErrors)}`);
