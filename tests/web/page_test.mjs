@@ -590,6 +590,17 @@ async function anOptionInErrorIsMendedOnThePage(context) {
   await page.close();
 }
 
+// Lets virtual time pass until the run has ended. Keys wait while the figures are scattered (only
+// the message phase reads them), for as long as the run's random figures take.
+async function untilEnded(page) {
+  for (let round = 0; round < 20; ++round) {
+    const { state } = await pageState(page);
+    if (state === 'ended') return state;
+    await page.passVirtualTime(1000);
+  }
+  return (await pageState(page)).state;
+}
+
 // Copy link gives the run's address with the clock readings the run has had and the keys that
 // reached the machine: loaded, it runs the same run to the same state dump, whenever the keys were
 // typed. A run with clock readings and standard input of its own keeps them.
@@ -615,8 +626,8 @@ async function aCopiedLinkReproducesTheRun(context) {
     check(first === 'ended', `${search} runs (state ${first})`);
     await reproduces(search, await linkOf(search));
   }
-  // Keys typed while it runs, on the real clock: a fresh cycle by x, Shift+a, あ from an input
-  // method, then q; and a link of a link, with a key more.
+  // Keys typed while it runs, on the real clock: a fresh cycle by x, Shift+a, あ (a key of a kana
+  // layout), then q; and a link of a link, with a key more.
   const search = '?message=@3+keys';
   await page.loadWithVirtualTime(`${context.base}/${search}`, 6000);
   await page.key('x', 'KeyX', 'x');
@@ -625,13 +636,10 @@ async function aCopiedLinkReproducesTheRun(context) {
     type: 'keyDown', key: 'A', code: 'KeyA', text: 'A', modifiers: 8 });
   await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'A', code: 'KeyA', modifiers: 8 });
   await page.passVirtualTime(2500);
-  await page.send('Input.insertText', { text: 'あ' });
   await page.key('あ', 'KeyA', 'あ');
   await page.passVirtualTime(1200);
   await page.key('q', 'KeyQ', 'q');
-  // Keys wait while the figures are scattered again: only the message phase reads them.
-  await page.passVirtualTime(6000);
-  check((await pageState(page)).state === 'ended', 'q has ended the run');
+  check(await untilEnded(page) === 'ended', 'q has ended the run');
   const typed = await linkOf(search);
   check(/[?&]keys=\d+-780001000000,\d+-410001000000,\d+-82A002000000,\d+-710001000000$/.test(typed.link),
         `the link carries the four keys that reached the machine: ${typed.link}`);
@@ -645,8 +653,7 @@ async function aCopiedLinkReproducesTheRun(context) {
   await reproduces(`${search}, copied early`, { dump: typed.dump, link: early });
   await page.loadWithVirtualTime(typed.link.replace(/,[^,]*$/, ''), 20000);
   await page.key('Escape', 'Escape');
-  await page.passVirtualTime(6000);
-  check((await pageState(page)).state === 'ended', 'Esc has ended the link\'s run');
+  check(await untilEnded(page) === 'ended', 'Esc has ended the link\'s run');
   await reproduces(`${search}, a link's`, await linkOf(search));
   await page.close();
 }
