@@ -129,6 +129,9 @@ TEST(PageQuery, TheFieldAtFaultIsNamed) {
       {"%72ows=21", "rows"},
       {"message=%E3%8", "message"},
       {"%g1=2", ""},
+      // With more than one field at fault, the one the line is about.
+      {"rows=21&drawing=gl", "drawing"},
+      {"clock=99:99:99.99&keys=1-2&message=%F0%9F%98%80", "keys"},
   };
   for (const Case& c : cases) {
     ASSERT_FALSE(parse_page_query(c.query)) << c.query;

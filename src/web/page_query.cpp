@@ -112,15 +112,26 @@ Fallible<PageRun> parse_page_query(std::string_view query) {
 }
 
 std::string page_query_field_at_fault(std::string_view query) {
+  const Fallible<PageRun> whole = parse_page_query(query);
+  if (whole) return "";
+  // The field that fails alone with the whole's line, else the first that fails alone.
+  std::optional<std::string_view> first_failing;
   if (query.starts_with('?')) query.remove_prefix(1);
   while (!query.empty()) {
     const std::size_t end = query.find('&');
     const std::string_view field = query.substr(0, end);
     query.remove_prefix(end == std::string_view::npos ? query.size() : end + 1);
-    if (field.empty() || parse_page_query(field)) continue;
-    return form_decoded(field.substr(0, field.find('='))).value_or("");
+    if (field.empty()) continue;
+    const Fallible<PageRun> alone = parse_page_query(field);
+    if (alone) continue;
+    if (alone.failure().message == whole.failure().message) {
+      first_failing = field;
+      break;
+    }
+    if (!first_failing) first_failing = field;
   }
-  return "";
+  if (!first_failing) return "";
+  return form_decoded(first_failing->substr(0, first_failing->find('='))).value_or("");
 }
 
 }  // namespace velumo

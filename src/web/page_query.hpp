@@ -32,8 +32,9 @@ struct PageRun {
 // wrong with it: the command line's own line for a bad option or message.
 Fallible<PageRun> parse_page_query(std::string_view query);
 
-// The key of the query's field that a failed parse_page_query lies in (its first field that fails
-// alone): the page marks that field of its form. Empty when no field fails alone (a broken key).
+// The key of the query's field that a failed parse_page_query lies in: the field that fails alone
+// with the same line (else the first that fails alone), which the page marks on its form. Empty
+// when the query is fine or no field fails alone.
 std::string page_query_field_at_fault(std::string_view query);
 
 // The values of the page's own keys in a query.
