@@ -114,8 +114,8 @@ async function withPage(name, body, options = {}) {
 
 async function main() {
   console.log('Files:');
-  for (const name of ['velumo.wasm', 'velumo.js', 'velumo-page.js', 'velumo-drawing.js',
-                      'index.html']) {
+  for (const name of ['velumo.wasm', 'velumo.js', 'velumo-page.js', 'velumo-form.js',
+                      'velumo-drawing.js', 'velumo-sw.js', 'index.html']) {
     const bytes = readFileSync(join(folder, name));
     console.log(`  ${name.padEnd(18)} ${(statSync(join(folder, name)).size / 1000).toFixed(1)} kB, ` +
                 `gzip -9 ${(gzipSync(bytes, { level: 9 }).length / 1000).toFixed(1)} kB`);

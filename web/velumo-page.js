@@ -1,7 +1,8 @@
 // The page around the program (velumo.js, velumo.wasm): the canvas and its size, keys and touch,
-// the bell, full screen, the screenshot, and the form that restarts the run with new options.
-// The program calls in through Module.page (src/web/web_page_library.js); the drawing itself is
-// web/velumo-drawing.js.
+// the bell, full screen and the wake lock it holds, the screenshot, a link to the run, the service
+// worker, and the start (at once, or at the Start button where the system asks for reduced
+// motion). The form and the address it edits are web/velumo-form.js. The program calls in through
+// Module.page (src/web/web_page_library.js); the drawing itself is web/velumo-drawing.js.
 'use strict';
 
 (function () {
@@ -21,7 +22,7 @@
 
   // What the page's tests read (tests/web): the run's state, its dump and the bell's count.
   const debug = {
-    state: 'starting', // then running, ended or usage-error
+    state: 'starting', // or waiting-for-start; then running, ended or usage-error
     drawing: '', // webgl2 or 2d
     renderer: '', // WebGL's renderer
     usageLine: '',
@@ -229,8 +230,10 @@
   document.addEventListener('keydown', (event) => {
     if (event.key !== 'F11' && !(event.altKey && event.key === 'Enter')) firstGesture();
     const target = event.target;
+    const pressable = target instanceof HTMLButtonElement ||
+                      (target instanceof HTMLElement && target.localName === 'summary');
     if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
-        (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' '))) {
+        (pressable && (event.key === 'Enter' || event.key === ' '))) {
       return;
     }
     if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
@@ -272,26 +275,71 @@
   }
   listenToTouch(canvas);
 
-  // ---- The form: a message and a preset, and the run starts again with them.
-  const query = new URLSearchParams(location.search);
-  const messageInput = document.getElementById('message');
-  const presetSelect = document.getElementById('preset');
-  const givenMessage = query.get('message') || '';
-  const preset = /^@[0-9]/.exec(givenMessage);
-  presetSelect.value = preset ? preset[0] : '';
-  messageInput.value = (preset ? givenMessage.slice(2) : givenMessage).replace(/^ /, '');
-  document.getElementById('options').addEventListener('submit', (event) => {
-    event.preventDefault();
-    const next = new URLSearchParams(location.search);
-    const text = messageInput.value;
-    const message = presetSelect.value ? presetSelect.value + (text ? ' ' + text : '') : text;
-    if (message) {
-      next.set('message', message);
-    } else {
-      next.delete('message');
-    }
-    location.search = next.toString();
+  // ---- The form (web/velumo-form.js): Restart loads the address the form stands for. Its
+  // options open and close below the picture, which then has another room to fit.
+  velumoForm.start(() => location.reload());
+  document.getElementById('more-options').addEventListener('toggle', fit);
+
+  // Every button hands the keys back to the picture, so that Space starts a fresh cycle rather
+  // than pressing the button again.
+  for (const button of document.querySelectorAll('#bar > button, #bar summary')) {
+    button.addEventListener('click', () => canvas.focus());
+  }
+
+  // ---- A link to this run: its address with the clock readings the run has had so far and the
+  // keys that have reached the machine so far (each with the step of the machine it reached it at,
+  // src/web/recorded_keys.hpp), which reproduce it up to now.
+  const runSearch = location.search;
+  const clockReadings = [];
+  const keysReached = [];
+  let givenKeysHanded = 0; // of the address's own keys=, which are among those reached
+  debug.link = () => velumoForm.linkTo(
+    runSearch, velumoForm.givesClock(runSearch) ? null : clockReadings, keysReached,
+    givenKeysHanded);
+  document.getElementById('copy-link').addEventListener('click', () => {
+    const link = debug.link();
+    debug.copiedLink = link;
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject();
+    copied.then(() => showStatus('The link to this run is copied.'),
+                () => showStatus('The link to this run: ' + link));
   });
+
+  // ---- A screen kept awake while the run is shown full screen; let go when the page is hidden,
+  // leaves full screen or the run ends (a hidden page loses it anyway, and asks again when shown).
+  let wakeLock = null; // the request, then its sentinel's promise
+  debug.wakeLock = 'none'; // or held, released, refused
+  function holdWakeLock() {
+    const wanted = document.fullscreenElement !== null && !document.hidden &&
+                   debug.state === 'running';
+    if (wanted && wakeLock === null && navigator.wakeLock) {
+      const request = navigator.wakeLock.request('screen').then((sentinel) => {
+        debug.wakeLock = 'held';
+        sentinel.addEventListener('release', () => {
+          debug.wakeLock = 'released';
+          if (wakeLock === request) wakeLock = null;
+        });
+        return sentinel;
+      }, (why) => {
+        debug.wakeLock = 'refused';
+        console.warn('velumo: the screen may go dark: ' + why);
+        return null;
+      });
+      wakeLock = request;
+    } else if (!wanted && wakeLock !== null) {
+      const letGo = wakeLock;
+      wakeLock = null;
+      letGo.then((sentinel) => sentinel && sentinel.release());
+    }
+  }
+  document.addEventListener('fullscreenchange', holdWakeLock);
+  document.addEventListener('visibilitychange', holdWakeLock);
+
+  // ---- Offline: the service worker keeps the page's files once it has been seen.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('velumo-sw.js').catch((why) => {
+      console.warn('velumo: the page will not work offline: ' + why);
+    });
+  }
 
   // ---- The program's calls.
   const page = {
@@ -307,13 +355,24 @@
       layout.aspect43 = aspect43;
       fit();
       debug.state = 'running';
-      showStatus('Any key starts a fresh cycle; q or Esc ends. On a touch screen: tap, or hold to end.');
+      showStatus('Running: the keys go to the picture.');
       canvas.focus();
+      holdWakeLock();
     },
-    usageError(line) {
+    usageError(line, field) {
       debug.state = 'usage-error';
       debug.usageLine = line;
       showStatus(line, true);
+      const marked = velumoForm.markField(field);
+      if (marked) marked.focus();
+    },
+    keyReached(recordedKey, givenHanded) {
+      keysReached.push(recordedKey);
+      givenKeysHanded = givenHanded;
+    },
+    clockRead(hours, minutes, seconds, hundredths) {
+      const two = (n) => String(n).padStart(2, '0');
+      clockReadings.push(`${two(hours)}:${two(minutes)}:${two(seconds)}.${two(hundredths)}`);
     },
     ended(dump, errorNumber) {
       debug.dump = dump;
@@ -321,6 +380,7 @@
       debug.endedMs = performance.now();
       debug.state = 'ended';
       showStatus('The run has ended. Restart runs it again.');
+      holdWakeLock();
     },
   };
 
@@ -349,4 +409,27 @@
     },
   };
   fit();
+
+  // ---- The program starts at once, unless the system asks for reduced motion: then the picture,
+  // which flickers, waits for the Start button (the address's `start` starts it all the same).
+  function startProgram() {
+    startButton.hidden = true;
+    const script = document.createElement('script');
+    script.src = 'velumo.js';
+    document.body.appendChild(script);
+  }
+  const startButton = document.getElementById('start');
+  const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches;
+  if (reducedMotion && !velumoForm.has(runSearch, 'start')) {
+    debug.state = 'waiting-for-start';
+    showStatus('Your system asks for reduced motion, and the picture flickers: Start shows it.');
+    startButton.hidden = false;
+    startButton.addEventListener('click', () => {
+      startProgram();
+      canvas.focus();
+    });
+    startButton.focus();
+  } else {
+    startProgram();
+  }
 })();
