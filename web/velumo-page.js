@@ -71,6 +71,11 @@
   }
   function fit() {
     const ratio = window.devicePixelRatio || 1;
+    // The heading and the bar give the picture the rest of the window, but never less than the
+    // height of one device pixel a frame pixel where the window has it (a phone held sideways):
+    // the page then scrolls to them instead.
+    const needed = (HEIGHT * (layout.aspect43 ? 1.2 : 1)) / ratio;
+    stage.style.minHeight = Math.min(window.innerHeight, needed) + 'px';
     const room = document.fullscreenElement === stage
       ? { width: window.innerWidth, height: window.innerHeight }
       : stage.getBoundingClientRect();

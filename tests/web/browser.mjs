@@ -151,13 +151,20 @@ export class Page {
   async loadWithVirtualTime(url, budgetMs, started = 'true') {
     await this.send('Emulation.setVirtualTimePolicy', { policy: 'pause' });
     await this.send('Page.navigate', { url });
+    await this.passUntil(started);
+    await this.passVirtualTime(budgetMs);
+  }
+
+  // Lets virtual time pass a millisecond at a time, with real time between, until `started`
+  // (an expression) holds: virtual time runs on while the program is compiled off the page's
+  // thread, so a budget counted from before that would be spent before the program runs.
+  async passUntil(started) {
     const giveUpAt = Date.now() + STARTING_LIMIT_MS;
     for (;;) {
       await this.passVirtualTime(1);
       if (await this.evaluate(started) || Date.now() > giveUpAt) break;
       await new Promise((resolve) => setTimeout(resolve, STARTING_POLL_MS));
     }
-    await this.passVirtualTime(budgetMs);
   }
 
   async load(url) {

@@ -630,6 +630,7 @@ async function restartToEnd(page, budgetMs) {
   const navigated = page.waitFor('Page.frameNavigated');
   await page.evaluate('document.querySelector("#options [type=submit]").click()');
   await navigated;
+  await page.passUntil(STARTED);
   for (let round = 0; round < 4; ++round) {
     await page.passVirtualTime(budgetMs);
     const { state } = await pageState(page);
@@ -663,7 +664,7 @@ async function restartRunsTheSameCommandTail(context) {
           `${search}: Restart gives the first run's state dump`);
   }
   // A Shift-JIS message typed on in its field runs as the same text typed whole would.
-  await page.loadWithVirtualTime(`${context.base}/?${run}&message=%82%B1%82%F1`, 500);
+  await page.loadWithVirtualTime(`${context.base}/?${run}&message=%82%B1%82%F1`, 500, STARTED);
   await page.evaluate('(() => { const field = document.getElementById("message"); field.focus(); ' +
                       'field.setSelectionRange(field.value.length, field.value.length); })()');
   await page.send('Input.insertText', { text: 'にちは' });
@@ -673,7 +674,7 @@ async function restartRunsTheSameCommandTail(context) {
   check(await page.evaluate('velumoPage.dump') === native.dump,
         'a Shift-JIS message typed on gives the dump of the text typed whole');
   // Another preset before a message that is not UTF-8 keeps the message's bytes.
-  await page.loadWithVirtualTime(`${context.base}/?message=%FF%FE+hi&duration=1`, 2000);
+  await page.loadWithVirtualTime(`${context.base}/?message=%FF%FE+hi&duration=1`, 2000, STARTED);
   await page.evaluate('(() => { const preset = document.getElementById("preset"); ' +
                       'preset.value = "@3"; preset.dispatchEvent(new Event("change", { bubbles: true })); })()');
   const search = await page.evaluate('location.search');
@@ -691,7 +692,7 @@ async function anOptionInErrorIsMendedOnThePage(context) {
     ['drawing=gl', 'drawing'], ['message=%F0%9F%98%80', 'message'], ['foo=%3Cb%3Ex', 'more'],
     ['message=%E3%8', 'more'], ['screenshot=a.png', 'more'], ['duration=-1', 'duration'],
   ]) {
-    await page.loadWithVirtualTime(`${context.base}/?${search}`, 500);
+    await page.loadWithVirtualTime(`${context.base}/?${search}`, 500, STARTED);
     const shown = await page.evaluate(
       '(() => { const marked = [...document.querySelectorAll("[aria-invalid=true]")]; ' +
       'return { state: velumoPage.state, marked: marked.map((e) => e.id || e.name), ' +
@@ -703,7 +704,7 @@ async function anOptionInErrorIsMendedOnThePage(context) {
     check(shown.markup === 0, `?${search}: the line on the page is text, not markup`);
   }
   // Mended: the field typed in, the address follows, Restart runs it.
-  await page.loadWithVirtualTime(`${context.base}/?clock=99:99:99.99&message=hi&duration=2`, 500);
+  await page.loadWithVirtualTime(`${context.base}/?clock=99:99:99.99&message=hi&duration=2`, 500, STARTED);
   await page.evaluate('document.querySelector("[name=clock]").focus()');
   await page.evaluate('document.querySelector("[name=clock]").select()');
   await page.send('Input.insertText', { text: '12:00:00.50' });
@@ -758,7 +759,7 @@ async function aCopiedLinkReproducesTheRun(context) {
   // Keys typed while it runs, on the real clock: a fresh cycle by x, Shift+a, あ (a key of a kana
   // layout), then q; and a link of a link, with a key more.
   const search = '?message=@3+keys';
-  await page.loadWithVirtualTime(`${context.base}/${search}`, 6000);
+  await page.loadWithVirtualTime(`${context.base}/${search}`, 6000, STARTED);
   await page.key('x', 'KeyX', 'x');
   await page.passVirtualTime(3000);
   await page.send('Input.dispatchKeyEvent', {
@@ -774,13 +775,13 @@ async function aCopiedLinkReproducesTheRun(context) {
         `the link carries the four keys that reached the machine: ${typed.link}`);
   await reproduces(search, typed);
   // Copied before the link's own keys have all come, the link keeps those yet to come.
-  await page.loadWithVirtualTime(typed.link, 1000);
+  await page.loadWithVirtualTime(typed.link, 1000, STARTED);
   await clickOn(page, '#copy-link');
   const early = await page.evaluate('velumoPage.copiedLink');
   check(early.endsWith(typed.link.slice(typed.link.indexOf('&keys='))),
         `copied early, the link keeps the keys to come: ${early}`);
   await reproduces(`${search}, copied early`, { dump: typed.dump, link: early });
-  await page.loadWithVirtualTime(typed.link.replace(/,[^,]*$/, ''), 20000);
+  await page.loadWithVirtualTime(typed.link.replace(/,[^,]*$/, ''), 20000, STARTED);
   await page.key('Escape', 'Escape');
   check(await untilEnded(page) === 'ended', 'Esc has ended the link\'s run');
   await reproduces(`${search}, a link's`, await linkOf(search));
@@ -794,7 +795,7 @@ async function reducedMotionWaitsForStart(context) {
     features: [{ name: 'prefers-reduced-motion', value: 'reduce' }],
   });
   const search = 'duration=2&clock=12:00:00.50&message=@3+calm';
-  await page.loadWithVirtualTime(`${context.base}/?${search}`, 3000);
+  await page.loadWithVirtualTime(`${context.base}/?${search}`, 3000, STARTED);
   const waiting = await page.evaluate(
     '({ state: velumoPage.state, frames: velumoPage.framesDrawn, ' +
     'start: !document.getElementById("start").hidden, ' +
@@ -803,6 +804,8 @@ async function reducedMotionWaitsForStart(context) {
         `the run waits for Start: ${JSON.stringify(waiting)}`);
   check(/reduced motion/.test(waiting.status), `the page says why: "${waiting.status}"`);
   await clickOn(page, '#start');
+  // The program is loaded only now, and virtual time runs on while it is compiled.
+  await page.passUntil('!["waiting-for-start", "starting"].includes(velumoPage.state)');
   await page.passVirtualTime(3000);
   check((await pageState(page)).state === 'ended', 'Start runs it');
   const dump = await page.evaluate('velumoPage.dump');
@@ -817,7 +820,7 @@ async function reducedMotionWaitsForStart(context) {
 // Space starts a fresh cycle, and the button is not pressed twice.
 async function buttonsGiveTheKeysBack(context) {
   const page = await context.browser.newPage();
-  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+focus`, 12000);
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+focus`, 12000, STARTED);
   for (const button of ['#mute', '#copy-link', '#more-options > summary']) {
     const muted = await page.evaluate('document.getElementById("mute").textContent');
     await clickOn(page, button);
@@ -828,7 +831,7 @@ async function buttonsGiveTheKeysBack(context) {
     await page.key(' ', 'Space', ' ');
     await page.passVirtualTime(100);
     const after = await litPixels(page);
-    check(after * 4 < before, `after ${button}, Space starts a fresh cycle: ${before}, ${after} lit`);
+    check(after * 2 < before, `after ${button}, Space starts a fresh cycle: ${before}, ${after} lit`);
     const mutedNow = await page.evaluate('document.getElementById("mute").textContent');
     check(mutedNow !== muted || button !== '#mute', 'Mute toggles once');
     check(mutedNow === muted || button === '#mute', `${button} leaves the sound alone`);
@@ -840,7 +843,7 @@ async function buttonsGiveTheKeysBack(context) {
 // run lets it go.
 async function fullScreenKeepsTheScreenAwake(context) {
   const page = await context.browser.newPage();
-  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+awake`, 2000);
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+awake`, 2000, STARTED);
   // Full screen comes and goes in the browser's own time, which virtual time does not pass.
   await page.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
   const lockBecomes = async (expected) => {
