@@ -1,12 +1,16 @@
 # The web page (emcmake): the machine, the host's core and the frames built to WebAssembly, with the
-# web frontend (src/web) and the page (web/). None of the desktop's packages is used: no SDL2,
-# chafa, libpng or giflib, and no emscripten port, so nothing is downloaded while building.
+# web frontend (src/web) and the page (web/). None of the desktop's packages goes into the page: no
+# SDL2, chafa, libpng or giflib, and no emscripten port, so nothing is downloaded while building
+# (only the build-time tool that makes the icons uses the build machine's libpng).
 #
 #   export NODE_PATH=/usr/share/nodejs   # Debian's emcc runs its optimiser under node, with acorn
-#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release && cmake --build build-web
+#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+#     -DVELUMO_NATIVE_PROGRAM=$PWD/build/velumo && cmake --build build-web
 #
-# The page is build-web/web/: index.html, velumo-drawing.js, velumo-page.js, velumo.js and
-# velumo.wasm.
+# The page is build-web/web/: index.html, velumo-drawing.js, velumo-form.js, velumo-page.js,
+# velumo.js and velumo.wasm, with the service worker velumo-sw.js, the manifest
+# velumo.webmanifest and its icons (icon-32.png, icon-192.png, icon-512.png). The icons are made
+# from a screenshot by the native program: -DVELUMO_NATIVE_PROGRAM=build/velumo.
 
 # The program ends by an exception (ProgramEnd), so every object and the link need them; they are
 # the JavaScript kind, as ASYNCIFY (which lets the straight-line program yield to the browser
@@ -26,12 +30,12 @@ set(VELUMO_HOST_TOOLS ${CMAKE_BINARY_DIR}/host-tools)
 set(VELUMO_GENERATED ${CMAKE_BINARY_DIR}/generated)
 
 function(velumo_host_tool name)
-  cmake_parse_arguments(PARSE_ARGV 1 TOOL "" "" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 1 TOOL "" "" "SOURCES;LIBRARIES")
   add_custom_command(
     OUTPUT ${VELUMO_HOST_TOOLS}/${name}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUMO_HOST_TOOLS}
     COMMAND ${VELUMO_HOST_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR}/src ${TOOL_SOURCES}
-            -o ${VELUMO_HOST_TOOLS}/${name}
+            ${TOOL_LIBRARIES} -o ${VELUMO_HOST_TOOLS}/${name}
     DEPENDS ${TOOL_SOURCES}
     COMMENT "Building the build-time tool ${name} for this machine"
     VERBATIM)
@@ -108,6 +112,41 @@ set_property(TARGET velumo APPEND PROPERTY LINK_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/web/web_page_library.js)
 
 # The page itself, beside the program.
-foreach(page_file index.html velumo-drawing.js velumo-page.js)
+foreach(page_file index.html velumo-drawing.js velumo-form.js velumo-page.js velumo-sw.js
+                  velumo.webmanifest)
   configure_file(${PROJECT_SOURCE_DIR}/web/${page_file} ${VELUMO_WEB_DIR}/${page_file} COPYONLY)
 endforeach()
+
+# The page's icons (the tab's, and the installed page's), cut from the native program's own
+# screenshot of one reproducible run: the message with the figures around it.
+set(VELUMO_NATIVE_PROGRAM "" CACHE FILEPATH
+  "the native velumo (build/velumo), whose screenshot the page's icons are made from")
+if(NOT EXISTS "${VELUMO_NATIVE_PROGRAM}")
+  message(FATAL_ERROR "VELUMO_NATIVE_PROGRAM (${VELUMO_NATIVE_PROGRAM}) does not exist: build the "
+                      "native program first (tools/build-web does)")
+endif()
+velumo_host_tool(make_page_icon SOURCES
+  ${PROJECT_SOURCE_DIR}/tools/make_page_icon.cpp ${PROJECT_SOURCE_DIR}/src/host/frame/png_file.cpp
+  LIBRARIES -lpng)
+set(VELUMO_ICON_SHOT ${VELUMO_GENERATED}/icon-screenshot.png)
+add_custom_command(
+  OUTPUT ${VELUMO_ICON_SHOT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUMO_GENERATED}
+  COMMAND ${VELUMO_NATIVE_PROGRAM} --display=none --clock=12:00:00.50 --duration=20
+          --screenshot=${VELUMO_ICON_SHOT} -- "@3 velumo"
+  DEPENDS ${VELUMO_NATIVE_PROGRAM}
+  COMMENT "Taking the screenshot the page's icons are cut from"
+  VERBATIM)
+set(VELUMO_ICONS)
+foreach(size 32 192 512)
+  # The 64-pixel square around the message, at 32 averaged, at 192 and 512 enlarged.
+  add_custom_command(
+    OUTPUT ${VELUMO_WEB_DIR}/icon-${size}.png
+    COMMAND ${VELUMO_HOST_TOOLS}/make_page_icon ${VELUMO_ICON_SHOT} 16 264 64 ${size}
+            ${VELUMO_WEB_DIR}/icon-${size}.png
+    DEPENDS ${VELUMO_HOST_TOOLS}/make_page_icon ${VELUMO_ICON_SHOT}
+    COMMENT "Making the page's icon of ${size} pixels"
+    VERBATIM)
+  list(APPEND VELUMO_ICONS ${VELUMO_WEB_DIR}/icon-${size}.png)
+endforeach()
+add_custom_target(velumo_page_icons ALL DEPENDS ${VELUMO_ICONS})

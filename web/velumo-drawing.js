@@ -4,9 +4,10 @@
 //   which the program converts.
 // - WebGL2 (drawing=webgl2): the frame's own 0x00RRGGBB words go up as they are, only the changed
 //   area, into one RGBA texture (the bytes B, G, R, 0), and one triangle over the canvas fetches
-//   each pixel and swaps B and R: no conversion, and no palette or text of its own. It takes a
-//   little less of the page's thread, but on a software GL (SwiftShader) about four times the
-//   CPU of all the browser's processes, as each frame is drawn and handed on in software.
+//   each pixel and swaps B and R: no conversion, and no palette or text of its own. On a
+//   software GL (SwiftShader, llvmpipe) it takes two to three times the page's main thread that
+//   2D takes, and of all the browser's processes two and a half (Firefox) to ten times (Chromium),
+//   as each frame is drawn and handed on in software.
 //
 // Both draw every frame pixel once on a canvas of 640x400 that the page scales (pixelated), so
 // both show what --screenshot writes.
@@ -84,9 +85,12 @@ window.velumoDrawing = (function () {
     }`;
 
   function webgl2(canvas) {
+    // The drawing buffer is kept after it is shown: otherwise what reads the canvas outside a
+    // frame of ours (toDataURL, toBlob, the browser's own "save image") gets it cleared, black in
+    // Firefox. What this costs is a copy of the 640x400 buffer for each frame drawn.
     const settings = {
       alpha: false, antialias: false, depth: false, stencil: false, premultipliedAlpha: false,
-      preserveDrawingBuffer: false, powerPreference: 'low-power', desynchronized: true,
+      preserveDrawingBuffer: true, powerPreference: 'low-power', desynchronized: true,
     };
     const gl = canvas.getContext('webgl2', settings);
     if (gl === null) return null;
@@ -165,13 +169,8 @@ window.velumoDrawing = (function () {
         }
         return rows;
       },
-      // A 2D canvas with the picture: a WebGL canvas keeps its pixels only until they are shown.
       picture() {
-        const copy = document.createElement('canvas');
-        copy.width = WIDTH;
-        copy.height = HEIGHT;
-        copy.getContext('2d').putImageData(new ImageData(this.rgba(), WIDTH, HEIGHT), 0, 0);
-        return copy;
+        return canvas;
       },
     };
   }

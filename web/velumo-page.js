@@ -1,7 +1,8 @@
 // The page around the program (velumo.js, velumo.wasm): the canvas and its size, keys and touch,
-// the bell, full screen, the screenshot, and the form that restarts the run with new options.
-// The program calls in through Module.page (src/web/web_page_library.js); the drawing itself is
-// web/velumo-drawing.js.
+// the bell, full screen and the wake lock it holds, the screenshot, a link to the run, the service
+// worker, and the start (at once, or at the Start button where the system asks for reduced
+// motion). The form and the address it edits are web/velumo-form.js. The program calls in through
+// Module.page (src/web/web_page_library.js); the drawing itself is web/velumo-drawing.js.
 'use strict';
 
 (function () {
@@ -21,7 +22,7 @@
 
   // What the page's tests read (tests/web): the run's state, its dump and the bell's count.
   const debug = {
-    state: 'starting', // then running, ended or usage-error
+    state: 'starting', // or waiting-for-start; then running, ended or usage-error
     drawing: '', // webgl2 or 2d
     renderer: '', // WebGL's renderer
     usageLine: '',
@@ -29,6 +30,8 @@
     errorNumber: 0,
     bells: 0,
     framesDrawn: 0,
+    pixelsPerFramePixel: 0, // device pixels, across
+    fittedFor: '', // the viewport the picture was last fitted to: WIDTHxHEIGHT@RATIO
     firstFrameMs: null, // from the start of the page's loading
     endedMs: null,
     // The canvas's pixels as R, G, B, A bytes in base64.
@@ -48,37 +51,66 @@
     status.classList.toggle('error', !!isError);
   }
 
-  // ---- Size: a whole-number scale that fits, as the window does; 4:3 stretches the height.
+  // ---- Size: each frame pixel a whole number of device pixels, the most that fit (a CSS pixel
+  // is devicePixelRatio device pixels, 1.25 or 2 as often as 1, so whole CSS pixels would give
+  // frame pixels of 2 and 3 device pixels side by side). scale=N asks for N device pixels, as
+  // many as the window's screen pixels, and gets fewer where N does not fit. Where not even one
+  // fits (a small phone), the whole picture is reduced smoothly; scale=fill fills the room. 4:3
+  // makes rows 1.2 times as tall as columns are wide, so its rows differ by a device pixel unless
+  // the scale is a multiple of 5, as in the window.
   const layout = { scale: 0, fill: false, aspect43: false };
-  function fit() {
-    const full = document.fullscreenElement === stage;
-    const room = { width: stage.clientWidth, height: stage.clientHeight };
-    if (full) {
-      room.width = window.innerWidth;
-      room.height = window.innerHeight;
-    }
-    const shape = layout.aspect43 ? 1.2 : 1;
-    let width;
-    let height;
-    if (layout.fill) {
-      const factor = Math.max(0.25, Math.min(room.width / WIDTH, room.height / (HEIGHT * shape)));
-      width = WIDTH * factor;
-      height = HEIGHT * shape * factor;
-    } else {
-      let scale = layout.scale;
-      if (scale === 0) {
-        scale = Math.max(1, Math.floor(Math.min(room.width / WIDTH, room.height / (HEIGHT * shape))));
-      }
-      width = WIDTH * scale;
-      height = Math.round(HEIGHT * shape * scale);
-    }
-    // CSS pixels of a whole number of device pixels, so that every frame pixel is alike.
-    const ratio = window.devicePixelRatio || 1;
-    canvas.style.width = Math.round(width * ratio) / ratio + 'px';
-    canvas.style.height = Math.round(height * ratio) / ratio + 'px';
+  // A place for the picture's corner, in CSS pixels, at or before `deviceOffset` device pixels,
+  // that is whole in both: centred by the browser, an odd margin would put the picture's edges
+  // between device pixels, and a browser that places boxes on whole CSS pixels (Chromium with an
+  // emulated pixel ratio) would move it by one.
+  function wholePixelsPlace(deviceOffset, ratio) {
+    let step = 1; // CSS pixels
+    while (step < 100 && Math.abs(step * ratio - Math.round(step * ratio)) > 1e-6) ++step;
+    const deviceStep = Math.round(step * ratio);
+    return (Math.floor(deviceOffset / deviceStep) * deviceStep) / ratio;
   }
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    // The heading and the bar give the picture the rest of the window, but never less than the
+    // height of one device pixel a frame pixel where the window has it (a phone held sideways):
+    // the page then scrolls to them instead.
+    const needed = (HEIGHT * (layout.aspect43 ? 1.2 : 1)) / ratio;
+    stage.style.minHeight = Math.min(window.innerHeight, needed) + 'px';
+    const room = document.fullscreenElement === stage
+      ? { width: window.innerWidth, height: window.innerHeight }
+      : stage.getBoundingClientRect();
+    // In device pixels; layout's own rounding may leave a whole room a hair short.
+    const roomWidth = Math.floor(room.width * ratio + 0.01);
+    const roomHeight = Math.floor(room.height * ratio + 0.01);
+    const shape = layout.aspect43 ? 1.2 : 1;
+    const most = Math.min(roomWidth / WIDTH, roomHeight / (HEIGHT * shape));
+    let factor = layout.fill ? most : Math.floor(most);
+    if (!layout.fill && layout.scale > 0) factor = Math.min(factor, layout.scale);
+    const reduced = factor < 1;
+    if (reduced) factor = most;
+    const width = Math.min(roomWidth, Math.round(WIDTH * factor));
+    const height = Math.min(roomHeight, Math.round(HEIGHT * shape * factor));
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    canvas.style.left = wholePixelsPlace((roomWidth - width) / 2, ratio) + 'px';
+    canvas.style.top = wholePixelsPlace((roomHeight - height) / 2, ratio) + 'px';
+    canvas.classList.toggle('reduced', reduced);
+    debug.pixelsPerFramePixel = factor;
+    debug.fittedFor = window.innerWidth + 'x' + window.innerHeight + '@' + ratio;
+  }
+  // The room changes with the window, a rotation, the bar below the picture (its status line),
+  // full screen and the pixel ratio (zoom, another screen).
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
+  function fitOnRatioChange() {
+    const query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    query.addEventListener('change', () => {
+      fit();
+      fitOnRatioChange();
+    }, { once: true });
+  }
+  fitOnRatioChange();
 
   // ---- Drawing: the composed frame, only its changed rectangles.
   function startDrawing(webgl2) {
@@ -203,8 +235,10 @@
   document.addEventListener('keydown', (event) => {
     if (event.key !== 'F11' && !(event.altKey && event.key === 'Enter')) firstGesture();
     const target = event.target;
+    const pressable = target instanceof HTMLButtonElement ||
+                      (target instanceof HTMLElement && target.localName === 'summary');
     if (target instanceof HTMLInputElement || target instanceof HTMLSelectElement ||
-        (target instanceof HTMLButtonElement && (event.key === 'Enter' || event.key === ' '))) {
+        (pressable && (event.key === 'Enter' || event.key === ' '))) {
       return;
     }
     if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
@@ -246,26 +280,71 @@
   }
   listenToTouch(canvas);
 
-  // ---- The form: a message and a preset, and the run starts again with them.
-  const query = new URLSearchParams(location.search);
-  const messageInput = document.getElementById('message');
-  const presetSelect = document.getElementById('preset');
-  const givenMessage = query.get('message') || '';
-  const preset = /^@[0-9]/.exec(givenMessage);
-  presetSelect.value = preset ? preset[0] : '';
-  messageInput.value = (preset ? givenMessage.slice(2) : givenMessage).replace(/^ /, '');
-  document.getElementById('options').addEventListener('submit', (event) => {
-    event.preventDefault();
-    const next = new URLSearchParams(location.search);
-    const text = messageInput.value;
-    const message = presetSelect.value ? presetSelect.value + (text ? ' ' + text : '') : text;
-    if (message) {
-      next.set('message', message);
-    } else {
-      next.delete('message');
-    }
-    location.search = next.toString();
+  // ---- The form (web/velumo-form.js): Restart loads the address the form stands for. Its
+  // options open and close below the picture, which then has another room to fit.
+  velumoForm.start(() => location.reload());
+  document.getElementById('more-options').addEventListener('toggle', fit);
+
+  // Every button hands the keys back to the picture, so that Space starts a fresh cycle rather
+  // than pressing the button again.
+  for (const button of document.querySelectorAll('#bar > button, #bar summary')) {
+    button.addEventListener('click', () => canvas.focus());
+  }
+
+  // ---- A link to this run: its address with the clock readings the run has had so far and the
+  // keys that have reached the machine so far (each with the step of the machine it reached it at,
+  // src/web/recorded_keys.hpp), which reproduce it up to now.
+  const runSearch = location.search;
+  const clockReadings = [];
+  const keysReached = [];
+  let givenKeysHanded = 0; // of the address's own keys=, which are among those reached
+  debug.link = () => velumoForm.linkTo(
+    runSearch, velumoForm.givesClock(runSearch) ? null : clockReadings, keysReached,
+    givenKeysHanded);
+  document.getElementById('copy-link').addEventListener('click', () => {
+    const link = debug.link();
+    debug.copiedLink = link;
+    const copied = navigator.clipboard ? navigator.clipboard.writeText(link) : Promise.reject();
+    copied.then(() => showStatus('The link to this run is copied.'),
+                () => showStatus('The link to this run: ' + link));
   });
+
+  // ---- A screen kept awake while the run is shown full screen; let go when the page is hidden,
+  // leaves full screen or the run ends (a hidden page loses it anyway, and asks again when shown).
+  let wakeLock = null; // the request, then its sentinel's promise
+  debug.wakeLock = 'none'; // or held, released, refused
+  function holdWakeLock() {
+    const wanted = document.fullscreenElement !== null && !document.hidden &&
+                   debug.state === 'running';
+    if (wanted && wakeLock === null && navigator.wakeLock) {
+      const request = navigator.wakeLock.request('screen').then((sentinel) => {
+        debug.wakeLock = 'held';
+        sentinel.addEventListener('release', () => {
+          debug.wakeLock = 'released';
+          if (wakeLock === request) wakeLock = null;
+        });
+        return sentinel;
+      }, (why) => {
+        debug.wakeLock = 'refused';
+        console.warn('velumo: the screen may go dark: ' + why);
+        return null;
+      });
+      wakeLock = request;
+    } else if (!wanted && wakeLock !== null) {
+      const letGo = wakeLock;
+      wakeLock = null;
+      letGo.then((sentinel) => sentinel && sentinel.release());
+    }
+  }
+  document.addEventListener('fullscreenchange', holdWakeLock);
+  document.addEventListener('visibilitychange', holdWakeLock);
+
+  // ---- Offline: the service worker keeps the page's files once it has been seen.
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('velumo-sw.js').catch((why) => {
+      console.warn('velumo: the page will not work offline: ' + why);
+    });
+  }
 
   // ---- The program's calls.
   const page = {
@@ -281,13 +360,24 @@
       layout.aspect43 = aspect43;
       fit();
       debug.state = 'running';
-      showStatus('Any key starts a fresh cycle; q or Esc ends. On a touch screen: tap, or hold to end.');
+      showStatus('Running: the keys go to the picture.');
       canvas.focus();
+      holdWakeLock();
     },
-    usageError(line) {
+    usageError(line, field) {
       debug.state = 'usage-error';
       debug.usageLine = line;
       showStatus(line, true);
+      const marked = velumoForm.markField(field);
+      if (marked) marked.focus();
+    },
+    keyReached(recordedKey, givenHanded) {
+      keysReached.push(recordedKey);
+      givenKeysHanded = givenHanded;
+    },
+    clockRead(hours, minutes, seconds, hundredths) {
+      const two = (n) => String(n).padStart(2, '0');
+      clockReadings.push(`${two(hours)}:${two(minutes)}:${two(seconds)}.${two(hundredths)}`);
     },
     ended(dump, errorNumber) {
       debug.dump = dump;
@@ -295,6 +385,7 @@
       debug.endedMs = performance.now();
       debug.state = 'ended';
       showStatus('The run has ended. Restart runs it again.');
+      holdWakeLock();
     },
   };
 
@@ -323,4 +414,27 @@
     },
   };
   fit();
+
+  // ---- The program starts at once, unless the system asks for reduced motion: then the picture,
+  // which flickers, waits for the Start button (the address's `start` starts it all the same).
+  function startProgram() {
+    startButton.hidden = true;
+    const script = document.createElement('script');
+    script.src = 'velumo.js';
+    document.body.appendChild(script);
+  }
+  const startButton = document.getElementById('start');
+  const reducedMotion = window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches;
+  if (reducedMotion && !velumoForm.has(runSearch, 'start')) {
+    debug.state = 'waiting-for-start';
+    showStatus('Your system asks for reduced motion, and the picture flickers: Start shows it.');
+    startButton.hidden = false;
+    startButton.addEventListener('click', () => {
+      startProgram();
+      canvas.focus();
+    });
+    startButton.focus();
+  } else {
+    startProgram();
+  }
 })();

@@ -20,8 +20,15 @@ void velumo_page_yield();
 // The picture's size and shape on the page: scale 0 fits the window, fill fills it at any size;
 // full screen as soon as the browser allows it (at the first click or key).
 void velumo_page_layout(int scale, int fill, int aspect_4_3, int fullscreen);
-// The run could not start: the one line that says why.
-void velumo_page_usage_error(const char* line);
+// The run could not start: the one line that says why, and the key of the address's field it lies
+// in (empty when none).
+void velumo_page_usage_error(const char* line, const char* field);
+// The clock has given the machine this reading (as --clock=HH:MM:SS.CC would give it).
+void velumo_page_clock_read(int hours, int minutes, int seconds, int hundredths);
+// A key press has reached the machine: as a link's keys= gives it (web/recorded_keys.hpp). The
+// presses of the address's own keys= handed on so far (reached, or lost to a full buffer) are the
+// first `given_handed`.
+void velumo_page_key_reached(const char* recorded_key, int given_handed);
 // The run has ended: the state dump as --dump-state writes it, for the page's tests.
 void velumo_page_ended(const char* state_dump, int error_number);
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "host/command_line/error_text.hpp"
+
 namespace velumo {
 
 namespace {
@@ -44,8 +46,7 @@ std::optional<std::string> form_decoded(std::string_view text) {
 }  // namespace
 
 std::optional<std::vector<std::string>> page_query_arguments(std::string_view query,
-                                                             std::optional<std::string>& input,
-                                                             std::optional<std::string>& drawing) {
+                                                             PageKeyValues& page) {
   if (query.starts_with('?')) query.remove_prefix(1);
   std::vector<std::string> arguments;
   std::optional<std::string> message;
@@ -63,9 +64,13 @@ std::optional<std::vector<std::string>> page_query_arguments(std::string_view qu
     if (*key == "message") {
       message = value.value_or("");
     } else if (*key == "input") {
-      input = value.value_or("");
+      page.input = value.value_or("");
     } else if (*key == "drawing") {
-      drawing = value.value_or("");
+      page.drawing = value.value_or("");
+    } else if (*key == "keys") {
+      page.keys = value.value_or("");
+    } else if (*key == "start") {
+      // The page's own: start without waiting for the Start button (reduced motion).
     } else {
       arguments.push_back("--" + *key + (value ? "=" + *value : ""));
     }
@@ -79,16 +84,22 @@ std::optional<std::vector<std::string>> page_query_arguments(std::string_view qu
 
 Fallible<PageRun> parse_page_query(std::string_view query) {
   PageRun run;
-  std::optional<std::string> drawing;
-  const std::optional<std::vector<std::string>> arguments =
-      page_query_arguments(query, run.input, drawing);
+  PageKeyValues page;
+  const std::optional<std::vector<std::string>> arguments = page_query_arguments(query, page);
+  run.input = page.input;
+  const std::optional<std::string>& drawing = page.drawing;
   if (!arguments) {
     return Failure{"the page address has a % that is not followed by two hex digits"};
   }
   if (drawing && *drawing != "2d" && *drawing != "webgl2") {
-    return Failure{"drawing: \"" + *drawing + "\" is not 2d or webgl2"};
+    return Failure{"drawing: " + quoted_for_message(*drawing) + " is not 2d or webgl2"};
   }
   run.webgl2 = drawing == "webgl2";
+  if (page.keys) {
+    Fallible<std::vector<RecordedKey>> keys = parse_recorded_keys(*page.keys);
+    if (!keys) return keys.failure();
+    run.keys = std::move(*keys);
+  }
   CommandLine command_line = parse_command_line(*arguments);
   if (!command_line) return command_line.failure();
   run.options = std::move(*command_line);
@@ -98,6 +109,29 @@ Fallible<PageRun> parse_page_query(std::string_view query) {
     }
   }
   return run;
+}
+
+std::string page_query_field_at_fault(std::string_view query) {
+  const Fallible<PageRun> whole = parse_page_query(query);
+  if (whole) return "";
+  // The field that fails alone with the whole's line, else the first that fails alone.
+  std::optional<std::string_view> first_failing;
+  if (query.starts_with('?')) query.remove_prefix(1);
+  while (!query.empty()) {
+    const std::size_t end = query.find('&');
+    const std::string_view field = query.substr(0, end);
+    query.remove_prefix(end == std::string_view::npos ? query.size() : end + 1);
+    if (field.empty()) continue;
+    const Fallible<PageRun> alone = parse_page_query(field);
+    if (alone) continue;
+    if (alone.failure().message == whole.failure().message) {
+      first_failing = field;
+      break;
+    }
+    if (!first_failing) first_failing = field;
+  }
+  if (!first_failing) return "";
+  return form_decoded(first_failing->substr(0, first_failing->find('='))).value_or("");
 }
 
 }  // namespace velumo

@@ -13,6 +13,7 @@
 #include "host/timeline/host_platform.hpp"
 #include "services/runtime/program_frame.hpp"
 #include "web/page_bridge.hpp"
+#include "web/page_platform.hpp"
 #include "web/page_query.hpp"
 #include "web/web_frontend.hpp"
 
@@ -36,15 +37,17 @@ bool provide_standard_input(const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const Fallible<PageRun> parsed = parse_page_query(argc > 1 ? argv[1] : "");
+  const std::string query = argc > 1 ? argv[1] : "";
+  const Fallible<PageRun> parsed = parse_page_query(query);
   if (!parsed) {
-    velumo_page_usage_error(("velumo: " + parsed.failure().message).c_str());
+    velumo_page_usage_error(("velumo: " + parsed.failure().message).c_str(),
+                            page_query_field_at_fault(query).c_str());
     return EXIT_USAGE;
   }
   const PageRun& run = *parsed;
   const Options& options = run.options;
   if (run.input && !provide_standard_input(*run.input)) {
-    velumo_page_usage_error("velumo: the page cannot hold its input");
+    velumo_page_usage_error("velumo: the page cannot hold its input", "input");
     return EXIT_USAGE;
   }
   velumo_page_layout(options.scale.value_or(0), options.scale_fill ? 1 : 0,
@@ -66,7 +69,8 @@ int main(int argc, char** argv) {
   timeline.duration_seconds = options.duration_seconds;
   timeline.clock_readings = options.clock_readings;
   timeline.costs = original_machine_costs();
-  HostPlatform platform(frontend, &frontend, timeline);
+  PageKeys keys(frontend, run.keys);
+  PagePlatform platform(frontend, keys, timeline);
 
   // The page is the console: reports go on the screen, and without `input` keys come from it.
   MachineSetup setup;

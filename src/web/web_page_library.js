@@ -24,8 +24,14 @@ mergeInto(LibraryManager.library, {
   velumo_page_layout: function (scale, fill, aspect43, fullscreen) {
     Module.page.layout(scale, fill !== 0, aspect43 !== 0, fullscreen !== 0);
   },
-  velumo_page_usage_error: function (line) {
-    Module.page.usageError(UTF8ToString(line));
+  velumo_page_usage_error: function (line, field) {
+    Module.page.usageError(UTF8ToString(line), UTF8ToString(field));
+  },
+  velumo_page_clock_read: function (hours, minutes, seconds, hundredths) {
+    Module.page.clockRead(hours, minutes, seconds, hundredths);
+  },
+  velumo_page_key_reached: function (recordedKey, givenHanded) {
+    Module.page.keyReached(UTF8ToString(recordedKey), givenHanded);
   },
   velumo_page_ended: function (dump, errorNumber) {
     Module.page.ended(UTF8ToString(dump), errorNumber);

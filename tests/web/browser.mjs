@@ -5,6 +5,11 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
+// How long a page may take to start (in real time) before the test goes on and finds it has not,
+// and how often it is asked.
+const STARTING_LIMIT_MS = 60000;
+const STARTING_POLL_MS = 10;
+
 export class Browser {
   static async launch(executable = process.env.CHROMIUM || 'chromium', extraFlags = []) {
     const profile = mkdtempSync(join(tmpdir(), 'velumo-chromium-'));
@@ -15,6 +20,7 @@ export class Browser {
       `--user-data-dir=${profile}`, ...extraFlags, 'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const browser = new Browser(child, profile);
+    browser.name = 'chromium';
     await browser.send('Target.setDiscoverTargets', { discover: true });
     return browser;
   }
@@ -105,6 +111,17 @@ export class Page {
     this.browser = browser;
     this.targetId = targetId;
     this.sessionId = sessionId;
+    this.hasVirtualTime = true;
+    // What the page's console reports as an error, and exceptions nothing caught.
+    this.consoleErrors = [];
+    browser.listeners.push((message) => {
+      if (message.sessionId !== sessionId) return;
+      if (message.method === 'Runtime.consoleAPICalled' && message.params.type === 'error') {
+        this.consoleErrors.push(message.params.args.map((arg) => arg.value).join(' '));
+      } else if (message.method === 'Runtime.exceptionThrown') {
+        this.consoleErrors.push(message.params.exceptionDetails.text);
+      }
+    });
   }
 
   send(method, params = {}) {
@@ -123,17 +140,31 @@ export class Page {
     return result.value;
   }
 
-  // Loads `url` with the page's time virtual, and lets `budgetMs` of it pass: timers fire as fast
-  // as the page can run them, and the result is the same as in real time.
-  async loadWithVirtualTime(url, budgetMs) {
+  // Loads `url` with the page's time virtual, waits until `started` (an expression) holds in it,
+  // and from then lets `budgetMs` of virtual time pass: timers fire as fast as the page can run
+  // them, and the result is the same as in real time.
+  //
+  // Virtual time runs on whenever the page's thread is idle, also while work away from it is under
+  // way, such as compiling a WebAssembly program: a budget given at once could pass before the
+  // program starts (on a loaded machine, all of it). So until `started` holds, virtual time goes
+  // on by a millisecond at a time, with real time in between for that work.
+  async loadWithVirtualTime(url, budgetMs, started = 'true') {
     await this.send('Emulation.setVirtualTimePolicy', { policy: 'pause' });
-    const loaded = this.send('Page.navigate', { url });
-    await loaded;
-    const expired = this.waitFor('Emulation.virtualTimeBudgetExpired');
-    await this.send('Emulation.setVirtualTimePolicy', {
-      policy: 'pauseIfNetworkFetchesPending', budget: budgetMs,
-    });
-    await expired;
+    await this.send('Page.navigate', { url });
+    await this.passUntil(started);
+    await this.passVirtualTime(budgetMs);
+  }
+
+  // Lets virtual time pass a millisecond at a time, with real time between, until `started`
+  // (an expression) holds: virtual time runs on while the program is compiled off the page's
+  // thread, so a budget counted from before that would be spent before the program runs.
+  async passUntil(started) {
+    const giveUpAt = Date.now() + STARTING_LIMIT_MS;
+    for (;;) {
+      await this.passVirtualTime(1);
+      if (await this.evaluate(started) || Date.now() > giveUpAt) break;
+      await new Promise((resolve) => setTimeout(resolve, STARTING_POLL_MS));
+    }
   }
 
   async load(url) {
@@ -156,6 +187,19 @@ export class Page {
     if (text !== undefined) params.text = text;
     await this.send('Input.dispatchKeyEvent', { type: 'keyDown', ...params });
     await this.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code });
+  }
+
+  // The viewport as the screen shows it, in device pixels: a PNG.
+  async screenshot() {
+    const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
+    return Buffer.from(data, 'base64');
+  }
+
+  // A viewport of `width` x `height` CSS pixels, `ratio` device pixels to each.
+  async setViewport(width, height, ratio) {
+    await this.send('Emulation.setDeviceMetricsOverride', {
+      width, height, deviceScaleFactor: ratio, mobile: false,
+    });
   }
 
   close() {

@@ -3,7 +3,7 @@
 // dump, bit for bit. Also the page's own behaviour: keys through the DevTools Protocol, usage
 // errors on the page, the bell.
 //
-//   node page_test.mjs --velumo=BUILD/velumo --page=BUILD-WEB/web TEST
+//   node page_test.mjs --velumo=BUILD/velumo --page=BUILD-WEB/web [--chromium=C] [--firefox=F] TEST
 //
 // TEST is one of the names `node page_test.mjs --list` gives; it exits 0 when the test passed.
 import { spawnSync } from 'node:child_process';
@@ -12,11 +12,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 
-import { Browser } from './browser.mjs';
+import { launchBrowser } from './browsers.mjs';
 import { serve } from './serve.mjs';
 
 const WIDTH = 640;
 const HEIGHT = 400;
+
+// The program has started (or refused its options): its time runs from here.
+const STARTED = 'window.velumoPage !== undefined && velumoPage.state !== "starting"';
 
 // Each case runs natively and in the page with the same options; `input` is standard input.
 // `drawing` is the page's way of drawing (2d, the default, or webgl2), and `drawn` the one it must
@@ -146,9 +149,12 @@ function decodePng(file) {
   return { width, height, pixels };
 }
 
-function queryOf(testCase) {
+// In a browser without virtual time a paced run would take its whole length: there the run is at
+// speed max, which ends in the same state with the same frame (the native run is not paced).
+function queryOf(testCase, page) {
   const query = new URLSearchParams();
   for (const [name, value] of Object.entries(testCase.options || {})) query.set(name, value);
+  if (!page.hasVirtualTime) query.set('speed', 'max');
   if (testCase.message !== undefined) query.set('message', testCase.message);
   if (testCase.input !== undefined) query.set('input', testCase.input);
   if (testCase.drawing !== undefined) query.set('drawing', testCase.drawing);
@@ -189,9 +195,30 @@ async function pageState(page) {
                        'bells: velumoPage.bells, status: document.getElementById("status").textContent})');
 }
 
-// Lets virtual time pass until the run has ended (or `rounds` budgets have passed).
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// How long a run at speed max may take in real time, and how often it is asked whether it has
+// ended, in a browser without virtual time.
+const REAL_TIME_LIMIT_MS = 120000;
+const REAL_TIME_POLL_MS = 50;
+
+// Until `expression` holds in the page, in real time, within REAL_TIME_LIMIT_MS.
+async function waitUntil(page, expression) {
+  const giveUpAt = Date.now() + REAL_TIME_LIMIT_MS;
+  while (!(await page.evaluate(expression)) && Date.now() < giveUpAt) {
+    await sleep(REAL_TIME_POLL_MS);
+  }
+}
+
+// Lets virtual time pass until the run has ended (or `rounds` budgets have passed); without
+// virtual time, waits for its end.
 async function runToEnd(page, url, budgetMs, rounds = 4) {
-  await page.loadWithVirtualTime(url, budgetMs);
+  if (!page.hasVirtualTime) {
+    await page.load(url);
+    await waitUntil(page, 'velumoPage.state === "ended" || velumoPage.state === "usage-error"');
+    return (await pageState(page)).state;
+  }
+  await page.loadWithVirtualTime(url, budgetMs, STARTED);
   for (let round = 1; round < rounds; ++round) {
     const { state } = await pageState(page);
     if (state === 'ended' || state === 'usage-error') return state;
@@ -202,6 +229,14 @@ async function runToEnd(page, url, budgetMs, rounds = 4) {
 
 async function canvasPixels(page) {
   return Buffer.from(await page.evaluate('velumoPage.canvasRGBA()'), 'base64');
+}
+
+// How many of the canvas's pixels are not black: far fewer right after a fresh cycle starts.
+async function litPixels(page) {
+  const pixels = await canvasPixels(page);
+  let lit = 0;
+  for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++lit;
+  return lit;
 }
 
 function compareFrames(expected, actual) {
@@ -222,19 +257,46 @@ function check(condition, what) {
   if (!condition) failures.push(what);
 }
 
-// What the browser shows of the canvas at scale 1, composited, equals --screenshot.
+// What the browser shows of the canvas, composited, equals --screenshot: each frame pixel a
+// square of the same whole number n of device pixels, all of the frame pixel's colour. Gives n
+// (0 where the picture is not of whole frame pixels).
 async function checkShown(context, page, native, when) {
-  const [x, y] = await page.evaluate(
+  // What the browser shows lags the page by a rendering or two (which with virtual time come in
+  // real time): the last change of the page's layout, such as its status line, is shown after them.
+  await page.evaluate(
+    'new Promise((shown) => requestAnimationFrame(() => requestAnimationFrame(shown)))');
+  const where = await page.evaluate(
     '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
-    'return [Math.round(r.x), Math.round(r.y)]; })()');
-  const { data } = await page.send('Page.captureScreenshot', {
-    format: 'png', clip: { x, y, width: WIDTH, height: HEIGHT, scale: 1 },
-  });
+    'return { x: r.x, y: r.y, width: r.width, height: r.height, ratio: devicePixelRatio }; })()');
   const shotFile = join(context.folder, 'shown.png');
-  writeFileSync(shotFile, Buffer.from(data, 'base64'));
-  const shown = compareFrames(native.frame.pixels, decodePng(shotFile).pixels);
-  check(shown.differing === 0, `${when}what the browser shows equals --screenshot ` +
-                               `(${shown.differing} pixels differ, first at ${shown.first})`);
+  writeFileSync(shotFile, await page.screenshot());
+  const shot = decodePng(shotFile);
+  const left = Math.round(where.x * where.ratio);
+  const top = Math.round(where.y * where.ratio);
+  const width = Math.round(where.width * where.ratio);
+  const height = Math.round(where.height * where.ratio);
+  const n = width / WIDTH;
+  const whole = Number.isInteger(n) && n >= 1 && height === n * HEIGHT;
+  check(whole, `${when}the picture is of whole frame pixels: ${width}x${height} device pixels`);
+  const inside = left >= 0 && top >= 0 && left + width <= shot.width && top + height <= shot.height;
+  check(inside, `${when}the picture (${width}x${height} at ${left}, ${top}) is inside the ` +
+                `${shot.width}x${shot.height} the browser shows`);
+  if (!whole || !inside) return 0;
+  let differing = 0;
+  let first = null;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const expected = native.frame.pixels.readUInt32BE(
+        (Math.floor(y / n) * WIDTH + Math.floor(x / n)) * 4);
+      if (shot.pixels.readUInt32BE(((top + y) * shot.width + left + x) * 4) !== expected) {
+        if (first === null) first = `(${x}, ${y})`;
+        ++differing;
+      }
+    }
+  }
+  check(differing === 0, `${when}what the browser shows equals --screenshot at ${n} device pixels ` +
+                         `a frame pixel (${differing} device pixels differ, first at ${first})`);
+  return n;
 }
 
 async function sameAsNative(context, name) {
@@ -245,7 +307,7 @@ async function sameAsNative(context, name) {
   // At max the page waits for nothing, and virtual time stands still while it runs.
   const speed = testCase.options.speed === 'max' ? Infinity : Number(testCase.options.speed || 1);
   const budget = (duration * 1000) / speed + 2000;
-  let state = await runToEnd(page, `${context.base}/?${queryOf(testCase)}`, budget,
+  let state = await runToEnd(page, `${context.base}/?${queryOf(testCase, page)}`, budget,
                              testCase.keyAtPrompt ? 1 : 4);
   if (testCase.keyAtPrompt) {
     check(/\(ERR=5\)/.test(native.stderr), `the native run ended by run-time error 5: ${native.stderr}`);
@@ -265,6 +327,75 @@ async function sameAsNative(context, name) {
   if (testCase.shown) await checkShown(context, page, native, '');
   const { differing, first } = compareFrames(native.frame.pixels, await canvasPixels(page));
   check(differing === 0, `the canvas equals --screenshot (${differing} pixels differ, first at ${first})`);
+  check(page.consoleErrors.length === 0, `no error on the console: ${page.consoleErrors.join('; ')}`);
+  await page.close();
+}
+
+// What reads the canvas outside the page's own frames (toDataURL here; toBlob and the browser's
+// "save image" alike) gets the frame's pixels, whichever way the page draws.
+async function theCanvasReadsBackAsTheFrame(context) {
+  const testCase = SAME_AS_NATIVE.preset3;
+  const native = runNative(context.velumo, testCase, context.folder);
+  for (const drawing of ['2d', 'webgl2']) {
+    const page = await context.browser.newPage();
+    const state = await runToEnd(page, `${context.base}/?${queryOf({ ...testCase, drawing }, page)}`,
+                                 22000);
+    check(state === 'ended', `with ${drawing}, the run has ended (state ${state})`);
+    check(await page.evaluate('velumoPage.drawing') === drawing, `drawn with ${drawing}`);
+    // Real time passes in between, in which a browser may show the canvas (and clear it).
+    await sleep(200);
+    const url = await page.evaluate('document.getElementById("screen").toDataURL("image/png")');
+    const file = join(context.folder, `read-back-${drawing}.png`);
+    writeFileSync(file, Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+    const { differing, first } = compareFrames(native.frame.pixels, decodePng(file).pixels);
+    check(differing === 0, `with ${drawing}, toDataURL gives --screenshot ` +
+                           `(${differing} pixels differ, first at ${first})`);
+    await page.close();
+  }
+}
+
+// Viewports of phones upright and turned, a laptop at 125% and a 4K screen: the whole picture is
+// shown, each frame pixel the most whole device pixels that fit, and what is shown is the frame.
+// The page is loaded in the first and follows the others as a page follows a rotation or a
+// resized window. Where not even one device pixel fits a frame pixel, the picture is reduced to
+// the width there is.
+const VIEWPORTS = [
+  { width: 375, height: 667, ratio: 2 }, { width: 667, height: 375, ratio: 2 },
+  { width: 1536, height: 864, ratio: 1.25 }, { width: 3840, height: 2160, ratio: 1 },
+];
+async function theFrameFitsInDevicePixels(context) {
+  const testCase = { ...SAME_AS_NATIVE.preset3, shown: false };
+  const native = runNative(context.velumo, testCase, context.folder);
+  const page = await context.browser.newPage();
+  const fitted = (viewport) =>
+    `velumoPage.fittedFor === "${viewport.width}x${viewport.height}@${viewport.ratio}"`;
+  for (const [index, viewport] of VIEWPORTS.entries()) {
+    const when = `at ${viewport.width}x${viewport.height}, ratio ${viewport.ratio}: `;
+    await page.setViewport(viewport.width, viewport.height, viewport.ratio);
+    if (index === 0) {
+      const state = await runToEnd(page, `${context.base}/?${queryOf(testCase, page)}`, 22000);
+      check(state === 'ended', `the run has ended (state ${state})`);
+    } else {
+      // A resized viewport reaches the page with the browser's next rendering, in real time.
+      await waitUntil(page, fitted(viewport));
+    }
+    check(await page.evaluate(fitted(viewport)), `${when}the page has fitted its picture`);
+    const n = await checkShown(context, page, native, when);
+    const room = await page.evaluate(
+      '(() => { const r = document.getElementById("stage").getBoundingClientRect(); ' +
+      'return [r.width * devicePixelRatio, r.height * devicePixelRatio]; })()');
+    check(n === 0 || (n + 1) * WIDTH > room[0] + 0.01 || (n + 1) * HEIGHT > room[1] + 0.01,
+          `${when}${n + 1} device pixels a frame pixel do not fit ${room[0]}x${room[1]}`);
+  }
+  await page.setViewport(375, 667, 1);
+  await waitUntil(page, fitted({ width: 375, height: 667, ratio: 1 }));
+  const [width, left, smooth] = await page.evaluate(
+    '(() => { const c = document.getElementById("screen"); const r = c.getBoundingClientRect(); ' +
+    'return [r.width, r.left, getComputedStyle(c).imageRendering === "auto"]; })()');
+  check(width === 375 && left === 0 && smooth,
+        `too small for whole pixels, the picture is reduced smoothly to the width: ${width} wide ` +
+        `at ${left}, ${smooth ? 'smooth' : 'not smooth'}`);
+  check(page.consoleErrors.length === 0, `no error on the console: ${page.consoleErrors.join('; ')}`);
   await page.close();
 }
 
@@ -284,7 +415,7 @@ async function screenshotButton(context, testCase, native) {
     behavior: 'allow', downloadPath: downloads, eventsEnabled: true,
   });
   const page = await context.browser.newPage();
-  const state = await runToEnd(page, `${context.base}/?${queryOf(testCase)}`, 22000);
+  const state = await runToEnd(page, `${context.base}/?${queryOf(testCase, page)}`, 22000);
   check(await page.evaluate('velumoPage.drawing') === testCase.drawing,
         `drawn with ${testCase.drawing}`);
   check(state === 'ended', `the run has ended (state ${state})`);
@@ -309,7 +440,7 @@ async function webgl2LosesItsContext(context) {
   const testCase = { ...SAME_AS_NATIVE.preset3WithWebgl2 };
   const native = runNative(context.velumo, testCase, context.folder);
   const page = await context.browser.newPage();
-  await page.loadWithVirtualTime(`${context.base}/?${queryOf(testCase)}`, 8000);
+  await page.loadWithVirtualTime(`${context.base}/?${queryOf(testCase, page)}`, 8000, STARTED);
   check(await page.evaluate('velumoPage.drawing') === 'webgl2', 'the page draws with WebGL2');
   // A lost context has no extensions, so the one that loses and restores it is kept.
   await page.evaluate('window.loser = document.getElementById("screen").getContext("webgl2")' +
@@ -340,24 +471,21 @@ const ODD_KEYS = [['Shift', 'ShiftLeft'], ['Control', 'ControlLeft'], ['Alt', 'A
 // scatter starts again), q ends the run and the page shows it ended.
 async function keysRestartAndEnd(context) {
   const page = await context.browser.newPage();
-  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+keys`, 12000);
-  const litPixels = async () => {
-    const pixels = await canvasPixels(page);
-    let lit = 0;
-    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++lit;
-    return lit;
-  };
-  const before = await litPixels();
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+keys`, 12000,
+                                 STARTED);
+  const before = await litPixels(page);
   check((await pageState(page)).state === 'running', 'the run goes on until a key ends it');
   // Keys that type nothing (modifiers alone, dead keys, an input method's, unknown ones, a
   // character the machine lacks) harm nothing and start no cycle.
   for (const [key, code] of ODD_KEYS) await page.key(key, code);
   await page.passVirtualTime(100);
-  check(await litPixels() * 2 > before, 'keys that type nothing start no fresh cycle');
+  check(await litPixels(page) * 2 > before, 'keys that type nothing start no fresh cycle');
   await page.key('x', 'KeyX', 'x');
+  // A tenth of a second into the fresh cycle, its scatter has lit a little over a quarter of the
+  // pixels of the whole picture.
   await page.passVirtualTime(100);
-  const after = await litPixels();
-  check(after * 4 < before, `x starts a fresh cycle: ${before} lit pixels before, ${after} after`);
+  const after = await litPixels(page);
+  check(after * 2 < before, `x starts a fresh cycle: ${before} lit pixels before, ${after} after`);
   check((await pageState(page)).state === 'running', 'x does not end the run');
   await page.key('q', 'KeyQ', 'q');
   await page.passVirtualTime(2000);
@@ -373,31 +501,27 @@ async function keysRestartAndEnd(context) {
 async function touchTapsAndLongPresses(context) {
   const page = await context.browser.newPage();
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
-  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+touch`, 12000);
-  const lit = async () => {
-    const pixels = await canvasPixels(page);
-    let count = 0;
-    for (let i = 0; i < pixels.length; i += 4) if (pixels[i] | pixels[i + 1] | pixels[i + 2]) ++count;
-    return count;
-  };
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+touch`, 12000,
+                                 STARTED);
   const where = await page.evaluate(
     '(() => { const r = document.getElementById("screen").getBoundingClientRect(); ' +
     'return [r.x + r.width / 2, r.y + r.height / 2]; })()');
   const touch = (type, points) => page.send('Input.dispatchTouchEvent', {
     type, touchPoints: points.map(([x, y]) => ({ x, y })),
   });
-  const before = await lit();
+  const before = await litPixels(page);
   await touch('touchStart', [where]);
   await page.passVirtualTime(50);
   await touch('touchEnd', []);
   await page.passVirtualTime(100);
-  const after = await lit();
-  check(after * 4 < before, `a tap starts a fresh cycle: ${before} lit pixels before, ${after} after`);
+  const after = await litPixels(page);
+  check(after * 2 < before, `a tap starts a fresh cycle: ${before} lit pixels before, ${after} after`);
   check((await pageState(page)).state === 'running', 'a tap does not end the run');
   await touch('touchStart', [where]);
   await page.passVirtualTime(1500);
   await touch('touchEnd', []);
-  await page.passVirtualTime(1000);
+  // Its q acts when the fresh cycle's message phase reads keys, about 3 s after the tap.
+  await page.passVirtualTime(3000);
   check((await pageState(page)).state === 'ended', 'a long press ends the run');
   await page.close();
 }
@@ -416,7 +540,7 @@ async function usageErrorsShowTheirLine(context) {
     const native = spawnSync(context.velumo, ['--display=none', ...args], { encoding: 'utf8' });
     const line = native.stderr.trim();
     check(native.status === 2 && line.startsWith('velumo: '), `the native run refuses ${args}`);
-    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000);
+    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000, STARTED);
     const shown = await pageState(page);
     check(shown.state === 'usage-error' && shown.line === line && shown.status === line,
           `?${query} shows "${line}" (state ${shown.state}, shown "${shown.status}")`);
@@ -427,13 +551,14 @@ async function usageErrorsShowTheirLine(context) {
     ['screenshot=a.png', 'velumo: --screenshot has no use in the page'],
     ['drawing=gl', 'velumo: drawing: "gl" is not 2d or webgl2'],
   ]) {
-    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000);
+    await page.loadWithVirtualTime(`${context.base}/?${query}`, 1000, STARTED);
     const shown = await pageState(page);
     check(shown.state === 'usage-error' && shown.status === line,
           `?${query} shows "${line}" (shown "${shown.status}")`);
   }
   // A huge message (as big as static hosts take addresses) is cut as on the command line, and runs.
-  await page.loadWithVirtualTime(`${context.base}/?duration=1&message=${'x'.repeat(6000)}`, 3000);
+  await page.loadWithVirtualTime(`${context.base}/?duration=1&message=${'x'.repeat(6000)}`, 3000,
+                                 STARTED);
   check((await pageState(page)).state === 'ended', 'a huge message runs and ends');
   await page.close();
 }
@@ -464,7 +589,7 @@ async function aHiddenPageStandsStill(context) {
   const setHidden = (hidden) => page.evaluate(
     `Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
      document.dispatchEvent(new Event('visibilitychange'))`);
-  await page.loadWithVirtualTime(`${context.base}/?duration=3&clock=12:00:00.50`, 1000);
+  await page.loadWithVirtualTime(`${context.base}/?duration=3&clock=12:00:00.50`, 1000, STARTED);
   await setHidden(true);
   await page.passVirtualTime(500); // the frame under way when it was hidden
   const framesHidden = await page.evaluate('velumoPage.framesDrawn');
@@ -484,17 +609,355 @@ async function aHiddenPageStandsStill(context) {
   await page.close();
 }
 
+
+// ---- The page as a visitor meets it: the form, Restart, a link to the run, reduced motion,
+// the buttons, the files that make it installable and offline.
+
+// Clicks an element as a visitor does (pointer down and up at its middle), a gesture to the page.
+async function clickOn(page, selector) {
+  const [x, y] = await page.evaluate(
+    `(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect(); ` +
+    'return [r.x + r.width / 2, r.y + r.height / 2]; })()');
+  for (const type of ['mousePressed', 'mouseReleased']) {
+    await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+  }
+}
+
+// Restart (the form's submit) and the run it loads, with the page's time virtual.
+async function restartToEnd(page, budgetMs) {
+  await page.send('Emulation.setVirtualTimePolicy', { policy: 'pause' });
+  // As Page.navigate does, the budget starts once the new document is there.
+  const navigated = page.waitFor('Page.frameNavigated');
+  await page.evaluate('document.querySelector("#options [type=submit]").click()');
+  await navigated;
+  await page.passUntil(STARTED);
+  for (let round = 0; round < 4; ++round) {
+    await page.passVirtualTime(budgetMs);
+    const { state } = await pageState(page);
+    if (state === 'ended' || state === 'usage-error') return state;
+  }
+  return (await pageState(page)).state;
+}
+
+// Restart runs what the address gave: a preset written without a blank stays so, bytes that are
+// not UTF-8 stay those bytes (the machine takes them as Shift-JIS, and the field shows them so), a
+// blank message stays one.
+async function restartRunsTheSameCommandTail(context) {
+  const page = await context.browser.newPage();
+  const run = 'duration=3&clock=12:00:00.50&speed=2';
+  for (const [message, field] of [
+    ['@3hello', 'hello'], ['%FF%FE+hi%82%A0', '\uFFFD\uFFFD hiあ'], ['%82%B1%82%F1', 'こん'],
+    ['@7++two+blanks', ' two blanks'], ['+', ' '], ['@3', ''],
+  ]) {
+    const search = `?${run}&message=${message}`;
+    const first = await runToEnd(page, `${context.base}/${search}`, 3000);
+    const dump = await page.evaluate('velumoPage.dump');
+    check(first === 'ended', `${search} runs (state ${first})`);
+    const shown = await page.evaluate('document.getElementById("message").value');
+    check(shown === field, `${search}: the message field shows ${JSON.stringify(field)}: ` +
+                           JSON.stringify(shown));
+    const again = await restartToEnd(page, 3000);
+    check(again === 'ended', `${search}: Restart runs (state ${again})`);
+    check(await page.evaluate('location.search') === search,
+          `Restart keeps the address ${search}: ${await page.evaluate('location.search')}`);
+    check(await page.evaluate('velumoPage.dump') === dump,
+          `${search}: Restart gives the first run's state dump`);
+  }
+  // A Shift-JIS message typed on in its field runs as the same text typed whole would.
+  await page.loadWithVirtualTime(`${context.base}/?${run}&message=%82%B1%82%F1`, 500, STARTED);
+  await page.evaluate('(() => { const field = document.getElementById("message"); field.focus(); ' +
+                      'field.setSelectionRange(field.value.length, field.value.length); })()');
+  await page.send('Input.insertText', { text: 'にちは' });
+  check(await restartToEnd(page, 3000) === 'ended', 'the message typed on runs');
+  const native = runNative(context.velumo, {
+    options: { duration: '3', clock: '12:00:00.50' }, message: 'こんにちは' }, context.folder);
+  check(await page.evaluate('velumoPage.dump') === native.dump,
+        'a Shift-JIS message typed on gives the dump of the text typed whole');
+  // Another preset before a message that is not UTF-8 keeps the message's bytes.
+  await page.loadWithVirtualTime(`${context.base}/?message=%FF%FE+hi&duration=1`, 2000, STARTED);
+  await page.evaluate('(() => { const preset = document.getElementById("preset"); ' +
+                      'preset.value = "@3"; preset.dispatchEvent(new Event("change", { bubbles: true })); })()');
+  const search = await page.evaluate('location.search');
+  check(search === '?message=@3+%FF%FE+hi&duration=1', `the address follows the preset: ${search}`);
+  await page.close();
+}
+
+// A usage error marks its field (the focus is there), the field is mended on the page, the
+// address follows the form, and Restart runs the mended run. Markup in the address stays text.
+async function anOptionInErrorIsMendedOnThePage(context) {
+  const page = await context.browser.newPage();
+  for (const [search, field] of [
+    ['clock=99:99:99.99&message=hi', 'clock'], ['rows=21', 'rows'], ['speed=fast', 'speed'],
+    ['scale=0', 'scale'], ['aspect=1:1', 'aspect'], ['colours=4', 'colours'],
+    ['drawing=gl', 'drawing'], ['message=%F0%9F%98%80', 'message'], ['foo=%3Cb%3Ex', 'more'],
+    ['message=%E3%8', 'more'], ['screenshot=a.png', 'more'], ['duration=-1', 'duration'],
+  ]) {
+    await page.loadWithVirtualTime(`${context.base}/?${search}`, 500, STARTED);
+    const shown = await page.evaluate(
+      '(() => { const marked = [...document.querySelectorAll("[aria-invalid=true]")]; ' +
+      'return { state: velumoPage.state, marked: marked.map((e) => e.id || e.name), ' +
+      'focused: document.activeElement.id || document.activeElement.name, ' +
+      'markup: document.getElementById("status").children.length }; })()');
+    check(shown.state === 'usage-error', `?${search} is a usage error (state ${shown.state})`);
+    check(shown.marked.length === 1 && shown.marked[0] === field && shown.focused === field,
+          `?${search} marks the ${field} field: marked ${shown.marked}, focus on ${shown.focused}`);
+    check(shown.markup === 0, `?${search}: the line on the page is text, not markup`);
+  }
+  // Mended: the field typed in, the address follows, Restart runs it.
+  await page.loadWithVirtualTime(`${context.base}/?clock=99:99:99.99&message=hi&duration=2`, 500, STARTED);
+  await page.evaluate('document.querySelector("[name=clock]").focus()');
+  await page.evaluate('document.querySelector("[name=clock]").select()');
+  await page.send('Input.insertText', { text: '12:00:00.50' });
+  const search = await page.evaluate('location.search');
+  check(search === '?clock=12:00:00.50&message=hi&duration=2',
+        `the address follows the form: ${search}`);
+  const state = await restartToEnd(page, 3000);
+  check(state === 'ended', `the mended run runs to its end (state ${state})`);
+  const native = runNative(context.velumo, {
+    options: { clock: '12:00:00.50', duration: '2' }, message: 'hi' }, context.folder);
+  check(await page.evaluate('velumoPage.dump') === native.dump,
+        'the mended run\'s dump equals --dump-state');
+  await page.close();
+}
+
+// Lets virtual time pass until the run has ended. Keys wait while the figures are scattered (only
+// the message phase reads them), for as long as the run's random figures take.
+async function untilEnded(page) {
+  for (let round = 0; round < 20; ++round) {
+    const { state } = await pageState(page);
+    if (state === 'ended') return state;
+    await page.passVirtualTime(1000);
+  }
+  return (await pageState(page)).state;
+}
+
+// Copy link gives the run's address with the clock readings the run has had and the keys that
+// reached the machine: loaded, it runs the same run to the same state dump, whenever the keys were
+// typed. A run with clock readings and standard input of its own keeps them.
+async function aCopiedLinkReproducesTheRun(context) {
+  const page = await context.browser.newPage();
+  const linkOf = async (search) => {
+    const dump = await page.evaluate('velumoPage.dump');
+    await clickOn(page, '#copy-link');
+    const link = await page.evaluate('velumoPage.copiedLink');
+    check(typeof link === 'string' && /[?&]clock=\d\d:\d\d:\d\d\.\d\d/.test(link),
+          `${search}: the link carries the clock readings: ${link}`);
+    return { dump, link };
+  };
+  const reproduces = async (search, { dump, link }) => {
+    const again = await runToEnd(page, link, 22000);
+    check(again === 'ended', `${search}: the link runs (state ${again})`);
+    check(await page.evaluate('velumoPage.dump') === dump,
+          `${search}: the link gives the run's state dump (${link})`);
+  };
+  for (const search of ['?duration=20&message=@0+a+link', '?duration=4&speed=4&message=@3hello',
+    '?clock=12:00:00.50,07:30:15.25&speed=2&input=%20q&message=%82%A0']) {
+    const first = await runToEnd(page, `${context.base}/${search}`, 22000);
+    check(first === 'ended', `${search} runs (state ${first})`);
+    await reproduces(search, await linkOf(search));
+  }
+  // Keys typed while it runs, on the real clock: a fresh cycle by x, Shift+a, あ (a key of a kana
+  // layout), then q; and a link of a link, with a key more.
+  const search = '?message=@3+keys';
+  await page.loadWithVirtualTime(`${context.base}/${search}`, 6000, STARTED);
+  await page.key('x', 'KeyX', 'x');
+  await page.passVirtualTime(3000);
+  await page.send('Input.dispatchKeyEvent', {
+    type: 'keyDown', key: 'A', code: 'KeyA', text: 'A', modifiers: 8 });
+  await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'A', code: 'KeyA', modifiers: 8 });
+  await page.passVirtualTime(2500);
+  await page.key('あ', 'KeyA', 'あ');
+  await page.passVirtualTime(1200);
+  await page.key('q', 'KeyQ', 'q');
+  check(await untilEnded(page) === 'ended', 'q has ended the run');
+  const typed = await linkOf(search);
+  check(/[?&]keys=\d+-780001000000,\d+-410001000000,\d+-82A002000000,\d+-710001000000$/.test(typed.link),
+        `the link carries the four keys that reached the machine: ${typed.link}`);
+  await reproduces(search, typed);
+  // Copied before the link's own keys have all come, the link keeps those yet to come.
+  await page.loadWithVirtualTime(typed.link, 1000, STARTED);
+  await clickOn(page, '#copy-link');
+  const early = await page.evaluate('velumoPage.copiedLink');
+  check(early.endsWith(typed.link.slice(typed.link.indexOf('&keys='))),
+        `copied early, the link keeps the keys to come: ${early}`);
+  await reproduces(`${search}, copied early`, { dump: typed.dump, link: early });
+  await page.loadWithVirtualTime(typed.link.replace(/,[^,]*$/, ''), 20000, STARTED);
+  await page.key('Escape', 'Escape');
+  check(await untilEnded(page) === 'ended', 'Esc has ended the link\'s run');
+  await reproduces(`${search}, a link's`, await linkOf(search));
+  await page.close();
+}
+
+// With the system's reduced motion the picture waits for Start; the address's start starts it.
+async function reducedMotionWaitsForStart(context) {
+  const page = await context.browser.newPage();
+  await page.send('Emulation.setEmulatedMedia', {
+    features: [{ name: 'prefers-reduced-motion', value: 'reduce' }],
+  });
+  const search = 'duration=2&clock=12:00:00.50&message=@3+calm';
+  await page.loadWithVirtualTime(`${context.base}/?${search}`, 3000, STARTED);
+  const waiting = await page.evaluate(
+    '({ state: velumoPage.state, frames: velumoPage.framesDrawn, ' +
+    'start: !document.getElementById("start").hidden, ' +
+    'status: document.getElementById("status").textContent })');
+  check(waiting.state === 'waiting-for-start' && waiting.frames === 0 && waiting.start,
+        `the run waits for Start: ${JSON.stringify(waiting)}`);
+  check(/reduced motion/.test(waiting.status), `the page says why: "${waiting.status}"`);
+  await clickOn(page, '#start');
+  // The program is loaded only now, and virtual time runs on while it is compiled.
+  await page.passUntil('!["waiting-for-start", "starting"].includes(velumoPage.state)');
+  await page.passVirtualTime(3000);
+  check((await pageState(page)).state === 'ended', 'Start runs it');
+  const dump = await page.evaluate('velumoPage.dump');
+  check(await page.evaluate('document.activeElement.id') === 'screen', 'the keys go to the picture');
+  const state = await runToEnd(page, `${context.base}/?${search}&start`, 3000);
+  check(state === 'ended', `start in the address starts it at once (state ${state})`);
+  check(await page.evaluate('velumoPage.dump') === dump, 'the same run either way');
+  await page.close();
+}
+
+// After a button (Mute, Copy link, the fold of the options) the keys are the picture's again:
+// Space starts a fresh cycle, and the button is not pressed twice.
+async function buttonsGiveTheKeysBack(context) {
+  const page = await context.browser.newPage();
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+focus`, 12000, STARTED);
+  for (const button of ['#mute', '#copy-link', '#more-options > summary']) {
+    const muted = await page.evaluate('document.getElementById("mute").textContent');
+    await clickOn(page, button);
+    await page.passVirtualTime(3000); // the figures back after the last fresh cycle
+    const before = await litPixels(page);
+    check(await page.evaluate('document.activeElement.id') === 'screen',
+          `after ${button}, the focus is on the picture`);
+    await page.key(' ', 'Space', ' ');
+    await page.passVirtualTime(100);
+    const after = await litPixels(page);
+    check(after * 2 < before, `after ${button}, Space starts a fresh cycle: ${before}, ${after} lit`);
+    const mutedNow = await page.evaluate('document.getElementById("mute").textContent');
+    check(mutedNow !== muted || button !== '#mute', 'Mute toggles once');
+    check(mutedNow === muted || button === '#mute', `${button} leaves the sound alone`);
+  }
+  await page.close();
+}
+
+// Full screen holds a screen wake lock, and leaving full screen, a hidden page or the end of the
+// run lets it go.
+async function fullScreenKeepsTheScreenAwake(context) {
+  const page = await context.browser.newPage();
+  await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+awake`, 2000, STARTED);
+  // Full screen comes and goes in the browser's own time, which virtual time does not pass.
+  await page.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
+  const lockBecomes = async (expected) => {
+    let now = '';
+    for (let tries = 0; tries < 100 && now !== expected; ++tries) {
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      now = (await page.evaluate('[velumoPage.wakeLock, !!document.fullscreenElement]')).join();
+    }
+    return now;
+  };
+  check(await lockBecomes('none,false') === 'none,false', 'no wake lock before full screen');
+  await clickOn(page, '#fullscreen');
+  let lock = await lockBecomes('held,true');
+  check(lock === 'held,true', `full screen holds it: ${lock}`);
+  await page.key('F11', 'F11');
+  lock = await lockBecomes('released,false');
+  check(lock === 'released,false', `leaving full screen lets it go: ${lock}`);
+  await clickOn(page, '#fullscreen');
+  lock = await lockBecomes('held,true');
+  check(lock === 'held,true', `full screen again holds it: ${lock}`);
+  await page.key('q', 'KeyQ', 'q');
+  lock = await lockBecomes('released,true');
+  check(lock === 'released,true', `the end of the run lets it go: ${lock}`);
+  check((await pageState(page)).state === 'ended', 'q has ended the run');
+  await page.close();
+}
+
+// The files that make the page installable and offline: a manifest with icons the browser finds,
+// an icon for the tab, a service worker; a second visit with the server gone runs all the same.
+async function installableAndOffline(context) {
+  const answers = [];
+  context.server.on('request', (request, response) => {
+    response.on('finish', () => answers.push(`${response.statusCode} ${request.url.slice(0, 80)}`));
+  });
+  const page = await context.browser.newPage();
+  const url = `${context.base}/?duration=2&clock=12:00:00.50&message=@3+offline`;
+  check(await runToEnd(page, url, 3000) === 'ended', 'the first visit runs');
+  const dump = await page.evaluate('velumoPage.dump');
+  await page.send('Emulation.setVirtualTimePolicy', { policy: 'advance' });
+  const manifest = await page.send('Page.getAppManifest');
+  check(manifest.errors.length === 0 && /velumo\.webmanifest$/.test(manifest.url),
+        `the manifest is found, without errors: ${manifest.url} ${JSON.stringify(manifest.errors)}`);
+  const icons = JSON.parse(manifest.data).icons.map((icon) => icon.sizes);
+  check(icons.includes('192x192') && icons.includes('512x512'), `the manifest's icons: ${icons}`);
+  for (const size of [32, 192, 512]) {
+    const icon = decodePng(join(context.page, `icon-${size}.png`));
+    let lit = 0;
+    for (let i = 0; i < icon.pixels.length; i += 4) if (icon.pixels[i] | icon.pixels[i + 1]) ++lit;
+    check(icon.width === size && icon.height === size && lit > 0,
+          `icon-${size}.png is a ${size}x${size} picture of the program's (${lit} lit pixels)`);
+  }
+  check(await page.evaluate('document.querySelector("link[rel=icon]").href.endsWith("icon-32.png")'),
+        'the tab has an icon of its own');
+  // The worker installs and takes the page over in the browser's own time.
+  let kept = {};
+  for (let tries = 0; tries < 200 && !(kept.active && kept.controlled); ++tries) {
+    await new Promise((resolve) => setTimeout(resolve, 25));
+    kept = await page.evaluate(`(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const files = (await (await caches.open('velumo-page')).keys()).length;
+      return { active: !!(registration && registration.active), files,
+               controlled: !!navigator.serviceWorker.controller };
+    })()`);
+  }
+  check(kept.active && kept.controlled && kept.files >= 10,
+        `the service worker keeps the page and has taken it over: ${JSON.stringify(kept)}`);
+  const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0,
+        `the browser finds the page installable: ${JSON.stringify(installabilityErrors)}`);
+  check(answers.every((answer) => answer.startsWith('200 ')),
+        `every file asked for is there: ${answers.filter((a) => !a.startsWith('200 '))}`);
+  await new Promise((resolve) => context.server.close(resolve));
+  context.server.closeAllConnections();
+  const offline = await runToEnd(page, url, 3000);
+  check(offline === 'ended', `with the server gone, the page runs (state ${offline})`);
+  check(await page.evaluate('velumoPage.dump') === dump, 'offline, the same run');
+  await page.close();
+}
+
+// The tests, each run in Chromium; those named Firefox.* in Firefox. A paused run waits at its
+// prompt for a key, which without virtual time there is no moment to tell, so those two cases are
+// Chromium's only.
 const TESTS = {
   ...Object.fromEntries(Object.keys(SAME_AS_NATIVE).map((name) => [
     `SameAsNative.${name}`, (context) => sameAsNative(context, name)])),
   KeysRestartAndEnd: keysRestartAndEnd,
   TouchTapsAndLongPresses: touchTapsAndLongPresses,
   TheScreenshotButtonSavesTheFrame: theScreenshotButtonSavesTheFrame,
+  TheCanvasReadsBackAsTheFrame: theCanvasReadsBackAsTheFrame,
+  TheFrameFitsInDevicePixels: theFrameFitsInDevicePixels,
   Webgl2LosesItsContext: webgl2LosesItsContext,
   UsageErrorsShowTheirLine: usageErrorsShowTheirLine,
   BellRingsOncePerRun: bellRingsOncePerRun,
   AHiddenPageStandsStill: aHiddenPageStandsStill,
+  ...Object.fromEntries(Object.keys(SAME_AS_NATIVE)
+    .filter((name) => !SAME_AS_NATIVE[name].keyAtPrompt)
+    .map((name) => [`Firefox.SameAsNative.${name}`, (context) => sameAsNative(context, name)])),
+  'Firefox.TheCanvasReadsBackAsTheFrame': theCanvasReadsBackAsTheFrame,
+  'Firefox.TheFrameFitsInDevicePixels': theFrameFitsInDevicePixels,
+  RestartRunsTheSameCommandTail: restartRunsTheSameCommandTail,
+  AnOptionInErrorIsMendedOnThePage: anOptionInErrorIsMendedOnThePage,
+  ACopiedLinkReproducesTheRun: aCopiedLinkReproducesTheRun,
+  ReducedMotionWaitsForStart: reducedMotionWaitsForStart,
+  ButtonsGiveTheKeysBack: buttonsGiveTheKeysBack,
+  InstallableAndOffline: installableAndOffline,
+  FullScreenKeepsTheScreenAwake: fullScreenKeepsTheScreenAwake,
 };
+
+// Which of a test's cases draw with WebGL2: in Firefox those need a display.
+function drawsWithWebgl(test) {
+  if (test.endsWith('TheCanvasReadsBackAsTheFrame')) return true;
+  const testCase = SAME_AS_NATIVE[test.replace(/^(Firefox\.)?SameAsNative\./, '')];
+  return !!testCase && testCase.drawing === 'webgl2' && !testCase.drawn;
+}
 
 async function main() {
   const settings = parseArguments();
@@ -510,11 +973,14 @@ async function main() {
   const folder = mkdtempSync(join(tmpdir(), 'velumo-web-test-'));
   const server = await serve(settings.page);
   const sameAsNative = SAME_AS_NATIVE[settings.test.replace(/^SameAsNative\./, '')];
-  // Wide enough for the picture at scale 1 with room around it.
-  const browser = await Browser.launch(settings.chromium, [
-    '--window-size=1600,1000', ...((sameAsNative && sameAsNative.flags) || [])]);
+  const browser = await launchBrowser(settings.test.startsWith('Firefox.') ? 'firefox' : 'chromium',
+                                      settings, {
+    // Wide enough for the picture at scale 1 with room around it.
+    chromiumFlags: ['--window-size=1600,1000', ...((sameAsNative && sameAsNative.flags) || [])],
+    webgl: drawsWithWebgl(settings.test),
+  });
   const context = {
-    velumo: settings.velumo, folder, browser,
+    velumo: settings.velumo, folder, browser, server, page: settings.page,
     base: `http://127.0.0.1:${server.address().port}`,
   };
   try {

@@ -6,7 +6,7 @@ import { extname, join, normalize } from 'node:path';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.css': 'text/css',
+  '.png': 'image/png', '.css': 'text/css', '.webmanifest': 'application/manifest+json',
 };
 
 // Hosts differ in how long an address they take (often 8 to 16 kB); this one takes long ones, so

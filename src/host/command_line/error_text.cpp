@@ -38,6 +38,25 @@ bool is_continuation_byte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+std::string value_for_message(std::string_view value) {
+  constexpr std::size_t LONGEST = 40;
+  std::string_view part = value.substr(0, LONGEST);
+  while (!part.empty() && part.size() < value.size() && is_continuation_byte(value[part.size()])) {
+    part.remove_suffix(1);  // do not end inside a UTF-8 sequence
+  }
+  std::string out = without_controls(part);
+  if (part.size() < value.size()) out += "...";
+  return out;
+}
+
+std::string quoted_for_message(std::string_view value) {
+  // Appended piece by piece: g++ 12 at -O3 warns falsely of an overlapping copy in "\"" + ....
+  std::string quoted = "\"";
+  quoted += value_for_message(value);
+  quoted += '"';
+  return quoted;
+}
+
 std::string file_name_for_message(std::string_view name) {
   constexpr std::size_t LONGEST = 100;
   if (name.size() <= LONGEST) return without_controls(name);

@@ -12,6 +12,12 @@ std::string without_controls(std::string_view part);
 // Whether `c` continues a UTF-8 sequence rather than starting one.
 bool is_continuation_byte(char c);
 
+// A value from the command line as an error line shows it: short (its first 40 bytes, then
+// "..."), and unable to break the line or drive the terminal.
+std::string value_for_message(std::string_view value);
+// The same in double quotes.
+std::string quoted_for_message(std::string_view value);
+
 // A file name from the command line as an error line shows it: every byte that could break the
 // line or drive the terminal becomes '?', and a very long name keeps only its end, where the
 // file's own name is.

@@ -32,27 +32,6 @@ struct OptionRule {
   Complaint (*apply)(Options& options, std::string_view value);
 };
 
-// Text from the command line as an error line shows it: short, and unable to break the line or
-// the terminal.
-std::string bare(std::string_view value) {
-  constexpr std::size_t LONGEST = 40;
-  std::string_view part = value.substr(0, LONGEST);
-  while (!part.empty() && part.size() < value.size() && is_continuation_byte(value[part.size()])) {
-    part.remove_suffix(1);  // do not end inside a UTF-8 sequence
-  }
-  std::string out = without_controls(part);
-  if (part.size() < value.size()) out += "...";
-  return out;
-}
-
-std::string shown(std::string_view value) {
-  // Appended piece by piece: g++ 12 at -O3 warns falsely of an overlapping copy in "\"" + ....
-  std::string quoted = "\"";
-  quoted += bare(value);
-  quoted += '"';
-  return quoted;
-}
-
 template <typename T, std::size_t N>
 Complaint choose(std::string_view value,
                  const std::array<std::pair<std::string_view, T>, N>& choices,
@@ -63,7 +42,7 @@ Complaint choose(std::string_view value,
       return std::nullopt;
     }
   }
-  return shown(value) + " is not " + std::string(allowed);
+  return quoted_for_message(value) + " is not " + std::string(allowed);
 }
 
 bool all_digits(std::string_view text) {
@@ -143,7 +122,7 @@ Complaint apply_speed(Options& options, std::string_view value) {
   }
   const std::optional<double> factor = plain_decimal(value);
   if (!factor || *factor < SPEED_FACTOR_MIN || *factor > SPEED_FACTOR_MAX) {
-    return shown(value) + " is not a factor from 0.01 to 10000, or max";
+    return quoted_for_message(value) + " is not a factor from 0.01 to 10000, or max";
   }
   options.speed = Speed{.max = false, .factor = *factor};
   return std::nullopt;
@@ -154,10 +133,10 @@ Complaint apply_clock(Options& options, std::string_view value) {
   for (std::size_t start = 0;;) {
     const std::size_t comma = value.find(',', start);
     const std::string_view item = value.substr(start, comma - start);
-    if (item.empty()) return "a reading is missing in " + shown(value);
+    if (item.empty()) return "a reading is missing in " + quoted_for_message(value);
     const std::optional<TimeOfDay> reading = clock_reading(item);
     if (!reading) {
-      return shown(item) +
+      return quoted_for_message(item) +
              " is not a reading HH:MM:SS.CC (hours 00..23, minutes and seconds 00..59, "
              "hundredths 00..99)";
     }
@@ -186,7 +165,7 @@ Complaint apply_colours(Options& options, std::string_view value) {
 Complaint apply_duration(Options& options, std::string_view value) {
   const std::optional<double> seconds = plain_decimal(value);
   if (!seconds || *seconds <= 0 || *seconds > DURATION_SECONDS_MAX) {
-    return shown(value) + " is not a number of seconds above 0 and at most 1000000";
+    return quoted_for_message(value) + " is not a number of seconds above 0 and at most 1000000";
   }
   options.duration_seconds = *seconds;
   return std::nullopt;
@@ -199,7 +178,7 @@ Complaint apply_scale(Options& options, std::string_view value) {
     return std::nullopt;
   }
   const std::optional<int> scale = whole_number_in(value, SCALE_MIN, SCALE_MAX);
-  if (!scale) return shown(value) + " is not a whole number from 1 to 16, or fill";
+  if (!scale) return quoted_for_message(value) + " is not a whole number from 1 to 16, or fill";
   options.scale = *scale;
   return std::nullopt;
 }
@@ -228,14 +207,15 @@ Complaint switch_on(Options& options, std::string_view) {
 
 Complaint apply_record_fps(Options& options, std::string_view value) {
   const std::optional<int> fps = whole_number_in(value, RECORD_FPS_MIN, RECORD_FPS_MAX);
-  if (!fps) return shown(value) + " is not a whole number from 1 to 100";
+  if (!fps) return quoted_for_message(value) + " is not a whole number from 1 to 100";
   options.record_fps = *fps;
   return std::nullopt;
 }
 
 Complaint apply_window_id(Options& options, std::string_view value) {
   const std::optional<std::uint32_t> id = parse_window_id(value);
-  if (!id) return shown(value) + " is not a window id (decimal or 0x-hex, 1 to 4294967295)";
+  if (!id)
+    return quoted_for_message(value) + " is not a window id (decimal or 0x-hex, 1 to 4294967295)";
   options.window_id = *id;
   return std::nullopt;
 }
@@ -294,7 +274,8 @@ Complaint apply_option(Options& options, std::string_view argument) {
   const std::string_view name = body.substr(0, equals);
   const OptionRule* rule = find_rule(name);
   if (rule == nullptr) {
-    return "unknown option: " + bare(name.empty() ? argument : argument.substr(0, 2 + name.size()));
+    return "unknown option: " +
+           value_for_message(name.empty() ? argument : argument.substr(0, 2 + name.size()));
   }
   const std::string option = "--" + std::string(name);
   const bool takes_value = !rule->placeholder.empty();
