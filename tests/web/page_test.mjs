@@ -818,6 +818,13 @@ async function reducedMotionWaitsForStart(context) {
 
 // After a button (Mute, Copy link, the fold of the options) the keys are the picture's again:
 // Space starts a fresh cycle, and the button is not pressed twice.
+// How many key presses have reached the machine, as a link to the run carries them.
+async function keysInTheLink(page) {
+  const link = await page.evaluate('velumoPage.link()');
+  const keys = new URL(link, 'http://page/').searchParams.get('keys');
+  return keys ? keys.split(',').length : 0;
+}
+
 async function buttonsGiveTheKeysBack(context) {
   const page = await context.browser.newPage();
   await page.loadWithVirtualTime(`${context.base}/?clock=12:00:00.50&message=@3+focus`, 12000, STARTED);
@@ -825,13 +832,15 @@ async function buttonsGiveTheKeysBack(context) {
     const muted = await page.evaluate('document.getElementById("mute").textContent');
     await clickOn(page, button);
     await page.passVirtualTime(3000); // the figures back after the last fresh cycle
-    const before = await litPixels(page);
+    // Whether Space reached the machine is read from the keys a link to the run carries: how
+    // far a fresh cycle's scatter gets is left to the random source, so the picture cannot tell.
+    const before = await keysInTheLink(page);
     check(await page.evaluate('document.activeElement.id') === 'screen',
           `after ${button}, the focus is on the picture`);
     await page.key(' ', 'Space', ' ');
     await page.passVirtualTime(100);
-    const after = await litPixels(page);
-    check(after * 2 < before, `after ${button}, Space starts a fresh cycle: ${before}, ${after} lit`);
+    const after = await keysInTheLink(page);
+    check(after === before + 1, `after ${button}, Space reaches the machine: ${before}, ${after} keys`);
     const mutedNow = await page.evaluate('document.getElementById("mute").textContent');
     check(mutedNow !== muted || button !== '#mute', 'Mute toggles once');
     check(mutedNow === muted || button === '#mute', `${button} leaves the sound alone`);
