@@ -13,6 +13,7 @@
 
 #include "host/command_line/error_text.hpp"
 #include "host/process/signals.hpp"
+#include "host/process/standard_handles.hpp"
 
 namespace velumo {
 
@@ -36,19 +37,12 @@ class Descriptor {
   int fd_;
 };
 
-bool same_file(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Whether a descriptor of this process other than `fd` may write the pipe `info`: its end would
 // then never come, as it waits for this process itself. The descriptors are listed in /proc;
 // without it, the standard handles are the ones looked at.
 bool pipe_written_by_this_process(int fd, const struct stat& info) {
   const auto writes_it = [&](int other) {
-    struct stat other_info {};
-    if (other == fd || fstat(other, &other_info) != 0 || !same_file(info, other_info)) {
-      return false;
-    }
+    if (other == fd || !is_handle_of(info, other)) return false;
     const int flags = fcntl(other, F_GETFL);
     return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY;
   };
@@ -78,8 +72,7 @@ std::optional<std::string> endless_read(int fd, const struct stat& info) {
   } outputs[] = {{STDOUT_FILENO, "standard output"}, {STDERR_FILENO, "standard error"}};
   std::string own;
   for (const auto& output : outputs) {
-    struct stat handle_info {};
-    if (fstat(output.handle, &handle_info) == 0 && same_file(info, handle_info)) {
+    if (is_handle_of(info, output.handle)) {
       own += (own.empty() ? "" : " and ") + std::string(output.name);
     }
   }

@@ -14,6 +14,7 @@
 
 #include "host/command_line/error_text.hpp"
 #include "host/process/signals.hpp"
+#include "host/process/standard_handles.hpp"
 
 namespace velumo {
 
@@ -72,12 +73,6 @@ std::string created_path(const std::string& path) {
     current = std::move(next);
   }
   return current;
-}
-
-bool is_handle_of(const struct stat& info, int handle) {
-  struct stat handle_info {};
-  return fstat(handle, &handle_info) == 0 && handle_info.st_dev == info.st_dev &&
-         handle_info.st_ino == info.st_ino;
 }
 
 std::FILE* stream_or_close(int fd) {

@@ -32,4 +32,10 @@ Fallible<void> open_closed_standard_handles() {
   return {};
 }
 
+bool is_handle_of(const struct stat& info, int handle) {
+  struct stat handle_info {};
+  return fstat(handle, &handle_info) == 0 && handle_info.st_dev == info.st_dev &&
+         handle_info.st_ino == info.st_ino;
+}
+
 }  // namespace velumo

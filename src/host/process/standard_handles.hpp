@@ -1,6 +1,8 @@
 // Whether a standard handle is the console or redirected.
 #pragma once
 
+#include <sys/stat.h>
+
 #include "host/fallible.hpp"
 
 namespace velumo {
@@ -14,5 +16,8 @@ bool is_redirected(int fd);
 // (the report) would land in it. A closed handle and /dev/null both count as the console, so
 // nothing else changes. A failure when /dev/null cannot be had: the run would then be at risk.
 Fallible<void> open_closed_standard_handles();
+
+// Whether the file `info` describes is the one open on `handle` (the same device and inode).
+bool is_handle_of(const struct stat& info, int handle);
 
 }  // namespace velumo

@@ -5,18 +5,10 @@
 
 namespace velumo {
 
-namespace {
-
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-
-}  // namespace
-
 bool inside_multiplexer(const std::vector<std::string>& environment) {
   const std::string_view term = environment_value(environment, "TERM");
   return environment_has(environment, "TMUX") || environment_has(environment, "STY") ||
-         starts_with(term, "screen") || starts_with(term, "tmux");
+         term.starts_with("screen") || term.starts_with("tmux");
 }
 
 std::string terminal_questions(const std::vector<std::string>& environment) {
@@ -35,14 +27,14 @@ bool applies_kitty_frame_edits(std::string_view version,
   // kitty answers its version as "kitty(0.26.5)". A terminal that names itself otherwise is not
   // kitty, whatever its environment says: kitty's variables stay in the environment of every
   // terminal started from a shell in kitty.
-  if (!version.empty()) return starts_with(version, "kitty(");
-  return starts_with(environment_value(environment, "TERM"), "xterm-kitty") ||
+  if (!version.empty()) return version.starts_with("kitty(");
+  return environment_value(environment, "TERM").starts_with("xterm-kitty") ||
          environment_has(environment, "KITTY_WINDOW_ID");
 }
 
 bool shows_cells_under_empty_sixels(std::string_view version) {
   // xterm answers its version as "XTerm(379)".
-  return starts_with(version, "XTerm(");
+  return version.starts_with("XTerm(");
 }
 
 }  // namespace velumo

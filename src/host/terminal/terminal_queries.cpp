@@ -40,18 +40,11 @@ bool plausible_pixels(int pixels, int least) {
   return pixels >= least && pixels <= LARGEST_WINDOW_PIXELS;
 }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
-bool ends_with(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // The inside of `ESC [ prefix ... suffix`, when the answer is that.
 std::optional<std::string_view> inside(std::string_view answer, std::string_view prefix,
                                        std::string_view suffix) {
-  if (!starts_with(answer, prefix) || answer.size() < prefix.size() + suffix.size() ||
-      !ends_with(answer, suffix)) {
+  if (!answer.starts_with(prefix) || answer.size() < prefix.size() + suffix.size() ||
+      !answer.ends_with(suffix)) {
     return std::nullopt;
   }
   return answer.substr(prefix.size(), answer.size() - prefix.size() - suffix.size());
@@ -59,8 +52,8 @@ std::optional<std::string_view> inside(std::string_view answer, std::string_view
 
 // A string answer's text without its terminator (ST, or BEL).
 std::string_view without_terminator(std::string_view answer) {
-  if (ends_with(answer, "\x1b\\")) return answer.substr(0, answer.size() - 2);
-  if (ends_with(answer, "\a")) return answer.substr(0, answer.size() - 1);
+  if (answer.ends_with("\x1b\\")) return answer.substr(0, answer.size() - 2);
+  if (answer.ends_with("\a")) return answer.substr(0, answer.size() - 1);
   return answer;
 }
 
@@ -76,9 +69,9 @@ std::optional<double> component(std::string_view digits) {
 
 // `rgb:R/G/B` (or `rgba:R/G/B/A`): whether the colour is dark, by its relative luminance.
 std::optional<bool> dark_colour(std::string_view colour) {
-  if (starts_with(colour, "rgba:")) {
+  if (colour.starts_with("rgba:")) {
     colour.remove_prefix(5);
-  } else if (starts_with(colour, "rgb:")) {
+  } else if (colour.starts_with("rgb:")) {
     colour.remove_prefix(4);
   } else {
     return std::nullopt;
@@ -107,7 +100,7 @@ std::string lowered(std::string_view text) {
 bool known_to_synchronize(const std::vector<std::string>& environment) {
   const std::string_view term = environment_value(environment, "TERM");
   for (const std::string_view known : {"xterm-kitty", "foot", "wezterm", "contour"}) {
-    if (starts_with(term, known)) return true;
+    if (term.starts_with(known)) return true;
   }
   return environment_has(environment, "KITTY_WINDOW_ID") ||
          environment_has(environment, "WEZTERM_PANE");
@@ -123,7 +116,7 @@ bool known_to_draw_sextants(const TerminalAnswers& answers,
     if (version.find(name) != std::string::npos) return true;
   }
   const std::string term = lowered(environment_value(environment, "TERM"));
-  if (term.find("kitty") != std::string::npos || starts_with(term, "foot") ||
+  if (term.find("kitty") != std::string::npos || term.starts_with("foot") ||
       term.find("wezterm") != std::string::npos || term.find("contour") != std::string::npos) {
     return true;
   }
@@ -179,11 +172,11 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
     return;
   }
   const std::string_view text = without_terminator(answer);
-  if (starts_with(text, "\x1b]11;")) {
+  if (text.starts_with("\x1b]11;")) {
     answers.dark_background = dark_colour(text.substr(5));
     return;
   }
-  if (starts_with(text, "\x1b_G")) {
+  if (text.starts_with("\x1b_G")) {
     // `i=31;OK` for the image queried; an error names what the terminal did not like.
     const std::size_t semicolon = text.find(';');
     answers.kitty_images = semicolon != std::string_view::npos &&
@@ -191,7 +184,7 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
                            text.substr(semicolon + 1) == "OK";
     return;
   }
-  if (starts_with(text, "\x1bP>|")) {
+  if (text.starts_with("\x1bP>|")) {
     answers.version = std::string(text.substr(4, 64));
   }
 }

@@ -27,30 +27,23 @@ std::string program_folder() {
 // program (PREFIX/bin and PREFIX/libexec/velumo). Loaded for the rest of the process: the
 // window's objects live until its end, and a second load finds it loaded.
 Fallible<const WindowPart*> load_window_part() {
+  const auto cannot = [](const std::string& why) {
+    return Failure{"cannot open a window: the window part cannot be loaded (" + why + ")"};
+  };
   const std::string folder = program_folder();
-  std::string why_not = "cannot find the program's own folder";
-  if (!folder.empty()) {
-    // Beside the program in a build folder; below PREFIX/libexec when installed.
-    for (const std::string& candidate :
-         {folder + "/" + MODULE_NAME,
-          folder + "/" VELUMO_WINDOW_PART_FROM_PROGRAM "/" + MODULE_NAME}) {
-      if (access(candidate.c_str(), F_OK) != 0) continue;
-      void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (module == nullptr) {
-        why_not = dlerror();
-        break;
-      }
-      using Entry = const WindowPart* (*)();
-      const auto entry = reinterpret_cast<Entry>(dlsym(module, "velumo_window_part"));
-      if (entry == nullptr) {
-        why_not = dlerror();
-        break;
-      }
-      return entry();
-    }
-    if (why_not.starts_with("cannot find")) why_not = std::string("no ") + MODULE_NAME;
+  if (folder.empty()) return cannot("cannot find the program's own folder");
+  for (const std::string& candidate :
+       {folder + "/" + MODULE_NAME,
+        folder + "/" VELUMO_WINDOW_PART_FROM_PROGRAM "/" + MODULE_NAME}) {
+    if (access(candidate.c_str(), F_OK) != 0) continue;
+    void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return cannot(dlerror());
+    using Entry = const WindowPart* (*)();
+    const auto entry = reinterpret_cast<Entry>(dlsym(module, "velumo_window_part"));
+    if (entry == nullptr) return cannot(dlerror());
+    return entry();
   }
-  return Failure{"cannot open a window: the window part cannot be loaded (" + why_not + ")"};
+  return cannot(std::string("no ") + MODULE_NAME);
 }
 
 bool set(const char* variable) {
