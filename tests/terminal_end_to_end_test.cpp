@@ -127,6 +127,18 @@ class TmuxRun {
   bool wait_for_end() const {
     return eventually([&] { return ended(); }, 40s);
   }
+  // Answers a prompt: keys typed before it has settled do not count, so one now and then, until
+  // the run has ended.
+  void answer_the_prompt() const {
+    eventually(
+        [&] {
+          if (ended()) return true;
+          send_keys("k");
+          std::this_thread::sleep_for(400ms);
+          return ended();
+        },
+        30s);
+  }
   int status() const { return std::stoi(read_file(path("status"))); }
 
  private:
@@ -195,15 +207,7 @@ TEST(TerminalEndToEnd, EveryWayOfEndingGivesTheTerminalBackAsItWasWithTheTextOnI
         run.send_signal(SIGSEGV);
         break;
       case Ending::error_then_key:
-        // Keys typed before the prompt has settled do not count: one now and then, until it ends.
-        eventually(
-            [&] {
-              if (run.ended()) return true;
-              run.send_keys("k");
-              std::this_thread::sleep_for(400ms);
-              return run.ended();
-            },
-            30s);
+        run.answer_the_prompt();
         break;
     }
     ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
@@ -310,14 +314,7 @@ TEST(TerminalEndToEnd, TheTextReadsAsTextWhileTheProgramRunsAndWaits) {
       EXPECT_EQ(run.pane_state("#{alternate_on}"), "1") << "waiting for the key";
       EXPECT_TRUE(has_picture_symbols(run.pane())) << "the picture is still there";
       EXPECT_FALSE(run.ended());
-      // Keys typed before the prompt has settled do not count: one now and then, until it ends.
-      eventually(
-          [&] {
-            run.send_keys("k");
-            std::this_thread::sleep_for(400ms);
-            return run.ended();
-          },
-          30s);
+      run.answer_the_prompt();
       ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
       EXPECT_EQ(run.status(), 0);
     }
@@ -347,14 +344,7 @@ TEST(TerminalEndToEnd, EveryLetterOfTheTextShowsOnTwentyFourRows) {
           20s))
           << "no prompt:\n"
           << pane;
-      // Keys typed before the prompt has settled do not count: one now and then, until it ends.
-      eventually(
-          [&] {
-            run.send_keys("k");
-            std::this_thread::sleep_for(400ms);
-            return run.ended();
-          },
-          30s);
+      run.answer_the_prompt();
       ASSERT_TRUE(run.wait_for_end()) << "still running:\n" << run.pane();
 
       const StateDump state = parse_state_dump(read_file(dumps.path("state")));
