@@ -29,8 +29,9 @@ const TextCell* row_cells(const TextLayer& text, int row) {
 
 // A cell that puts nothing over the plane, whatever its neighbours: a blank, or hidden blinking.
 bool shows_nothing(const TextCell& cell, bool blink_off) {
-  if ((cell.colour & BLINK) && blink_off) return true;
-  return !(cell.colour & REVERSE) && cell.code == BLANK_CODE && cell.part == TextCell::Part::single;
+  if ((cell.colour & TEXT_BLINK) && blink_off) return true;
+  return !(cell.colour & TEXT_REVERSE) && cell.code == BLANK_CODE &&
+         cell.part == TextCell::Part::single;
 }
 
 }  // namespace
@@ -142,8 +143,9 @@ void FrameComposer::find_shade_changes(const PlaneShades& shades, ChangedBlocks&
 }
 
 void FrameComposer::mark_cell(int row, int column, ChangedBlocks& candidates) const {
-  const int height = cell_height(text_rows_);
-  candidates.mark_area({(column - 1) * GLYPH_WIDTH, (row - 1) * height, GLYPH_WIDTH, height});
+  const int height = text_cell_height(text_rows_);
+  candidates.mark_area(
+      {(column - 1) * TEXT_CELL_WIDTH, (row - 1) * height, TEXT_CELL_WIDTH, height});
 }
 
 void FrameComposer::find_text_changes(const TextLayer& text, bool blink_off,
@@ -173,7 +175,8 @@ void FrameComposer::find_text_changes(const TextLayer& text, bool blink_off,
     for (int row = 1; row <= text_rows_; ++row) {
       for (int column = 1; column <= TEXT_COLUMNS; ++column) {
         const TextCell& cell = cells_[(row - 1) * ROW_CELLS + column - 1];
-        if ((cell.colour & BLINK) && !shows_nothing(cell, false)) mark_cell(row, column, changed);
+        if ((cell.colour & TEXT_BLINK) && !shows_nothing(cell, false))
+          mark_cell(row, column, changed);
       }
     }
   }

@@ -14,8 +14,8 @@
 
 namespace velumo::frame_parts {
 
-inline constexpr std::uint8_t REVERSE = 8;
-inline constexpr std::uint8_t BLINK = 16;
+// A glyph fills its cell's width; the cell is the text layer's.
+static_assert(GLYPH_WIDTH == TEXT_CELL_WIDTH);
 
 // Pixels go out two at a time: one 64-bit store holds two neighbours, the first at the lower
 // address whatever the byte order.
@@ -59,13 +59,10 @@ inline std::uint64_t shaded(const ShadePairs& shade_pairs, const std::uint8_t* i
   return shade_pairs[(indices[0] & 15) | (indices[1] & 15) << 4];
 }
 
-// A 20-row screen keeps the 16-dot glyph and spends the four extra raster lines as blank ones
-// above and below it, which reverse video lights like the rest of the cell.
-constexpr int cell_height(int text_rows) {
-  return text_rows == 20 ? 20 : GLYPH_HEIGHT;
-}
+// A 20-row screen keeps the 16-dot glyph and spends the four extra raster lines of its cells as
+// blank ones above and below it, which reverse video lights like the rest of the cell.
 inline int cell_height(const TextLayer& text) {
-  return cell_height(text.text_rows());
+  return text_cell_height(text.text_rows());
 }
 
 // What one text cell puts over the plane: its dots in a colour.
@@ -105,8 +102,8 @@ inline const GlyphCell& glyph_of(const TextLayer& text, const Font& font, int ro
 // depends on its neighbours too: a double-byte half takes its code from its partner.
 inline Ink ink_of(const TextLayer& text, const Font& font, int row, int column, bool blink_off) {
   const TextCell& cell = text.cell(row, column);
-  if ((cell.colour & BLINK) && blink_off) return {};
-  const bool reverse = cell.colour & REVERSE;
+  if ((cell.colour & TEXT_BLINK) && blink_off) return {};
+  const bool reverse = cell.colour & TEXT_REVERSE;
   if (!reverse && cell.code == BLANK_CODE && cell.part == TextCell::Part::single) return {};
   const GlyphCell& glyph = glyph_of(text, font, row, column);
   if (!reverse && is_blank(glyph)) return {};

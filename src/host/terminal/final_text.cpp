@@ -11,9 +11,6 @@ namespace velumo {
 
 namespace {
 
-constexpr std::uint8_t REVERSE = TEXT_REVERSE;
-constexpr std::uint8_t BLINK = TEXT_BLINK;
-
 // The terminal's colour numbers have red in the low bit and blue in the high one; the machine's
 // have them the other way round (blue 1, green 2, red 4).
 int terminal_colour(std::uint8_t colour) {
@@ -22,11 +19,11 @@ int terminal_colour(std::uint8_t colour) {
 
 std::string attributes(std::uint8_t colour, bool coloured) {
   std::string sgr = "\x1b[0";
-  if (coloured && (colour & 7) != DEFAULT_TEXT_COLOUR) {
+  if (coloured && (colour & TEXT_COLOUR_BITS) != DEFAULT_TEXT_COLOUR) {
     sgr += ";3" + std::to_string(terminal_colour(colour));
   }
-  if (colour & REVERSE) sgr += ";7";
-  if (colour & BLINK) sgr += ";5";
+  if (colour & TEXT_REVERSE) sgr += ";7";
+  if (colour & TEXT_BLINK) sgr += ";5";
   return sgr + "m";
 }
 
@@ -62,9 +59,9 @@ void write_row(const TextLayer& text, int row, int width, bool coloured, std::st
       c = single_character(cell.code);
     }
     // A blank that is not reversed looks the same in any colour: no change of attributes for it.
-    const bool plain_blank = c == U' ' && !(cell.colour & REVERSE);
+    const bool plain_blank = c == U' ' && !(cell.colour & TEXT_REVERSE);
     const auto shown = static_cast<std::uint8_t>(
-        coloured ? cell.colour : (cell.colour & ~7) | DEFAULT_TEXT_COLOUR);
+        coloured ? cell.colour : (cell.colour & ~TEXT_COLOUR_BITS) | DEFAULT_TEXT_COLOUR);
     if (!plain_blank && shown != current) {
       out += attributes(shown, coloured);
       current = shown;

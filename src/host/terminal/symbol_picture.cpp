@@ -15,9 +15,6 @@ namespace velumo {
 
 namespace {
 
-// The frame pixels of a text column.
-constexpr int GLYPH_COLUMN_WIDTH = FRAME_WIDTH / TEXT_COLUMNS;
-
 // Half of the largest luminance.
 constexpr int BRIGHT = 10 * 128;
 
@@ -127,11 +124,11 @@ class SymbolCells final : public TerminalPicture {
           {span.begin / CHANGE_BLOCK_WIDTH, (span.end - 1) / CHANGE_BLOCK_WIDTH + 1});
     }
     for (int text_column = 1; text_column <= TEXT_COLUMNS; ++text_column) {
-      const int x = (text_column - 1) * GLYPH_COLUMN_WIDTH;
+      const int x = (text_column - 1) * TEXT_CELL_WIDTH;
       if (view.first_column == 0) {
-        text_column_cells_.push_back(
-            cells_over(x, x + GLYPH_COLUMN_WIDTH, layout.columns,
-                       [&](int c) { return reduction_.frame_columns(c); }));
+        text_column_cells_.push_back(cells_over(x, x + TEXT_CELL_WIDTH, layout.columns, [&](int c) {
+          return reduction_.frame_columns(c);
+        }));
         continue;
       }
       const int cell = text_column - view.first_column;
@@ -181,15 +178,15 @@ class SymbolCells final : public TerminalPicture {
     std::vector<PixelSpan> spans;
     if (view.first_column == 0) return spans;
     for (int column = 0; column < layout.columns; ++column) {
-      const int x = (view.first_column - 1 + column) * GLYPH_COLUMN_WIDTH;
-      spans.push_back({x, x + GLYPH_COLUMN_WIDTH});
+      const int x = (view.first_column - 1 + column) * TEXT_CELL_WIDTH;
+      spans.push_back({x, x + TEXT_CELL_WIDTH});
     }
     return spans;
   }
   // The frame rows of each cell, where the view shows only some text rows.
   static std::vector<PixelSpan> row_spans(const TextView& view, int text_rows) {
     std::vector<PixelSpan> spans;
-    const int height = FRAME_HEIGHT / text_rows;
+    const int height = text_cell_height(text_rows);
     for (const int row : view.rows) spans.push_back({(row - 1) * height, row * height});
     return spans;
   }
@@ -207,7 +204,7 @@ class SymbolCells final : public TerminalPicture {
   // text rows to lay again are those over any such row.
   void find_rows_due(const PictureUpdate& update) {
     const int text_rows = update.text.text_rows();
-    const int text_height = FRAME_HEIGHT / text_rows;
+    const int text_height = text_cell_height(text_rows);
     if (text_rows != text_rows_of_ranges_) {
       text_rows_of_ranges_ = text_rows;
       std::fill(last_text_.begin(), last_text_.end(), TextCell{0, 0, TextCell::Part::single});
@@ -320,7 +317,7 @@ class SymbolCells final : public TerminalPicture {
   void lay_text(const PictureUpdate& update) {
     const TextLayer& text = update.text;
     const int text_rows = text.text_rows();
-    const int text_height = FRAME_HEIGHT / text_rows;
+    const int text_height = text_cell_height(text_rows);
     const bool blink_off = blink_hidden(update.timeline_ns);
     const bool coloured = colours_.depth() != ColourDepth::two_colours;
     placed_.clear();
@@ -403,11 +400,12 @@ class SymbolCells final : public TerminalPicture {
   // colour other than the ink's that most of the text cell's pixels show (black where none does).
   static std::uint32_t colour_behind(const Frame& frame, int text_column, int text_row,
                                      int text_rows, int span, std::uint32_t ink) {
-    const int height = FRAME_HEIGHT / text_rows;
+    const int height = text_cell_height(text_rows);
     std::array<std::pair<std::uint32_t, int>, 4> seen{};
     std::size_t kinds = 0;
     for (int y = (text_row - 1) * height; y < text_row * height; ++y) {
-      for (int x = (text_column - 1) * 8; x < (text_column - 1 + span) * 8; ++x) {
+      for (int x = (text_column - 1) * TEXT_CELL_WIDTH;
+           x < (text_column - 1 + span) * TEXT_CELL_WIDTH; ++x) {
         const std::uint32_t pixel = frame.pixel(x, y);
         if (pixel == ink) continue;
         std::size_t k = 0;

@@ -20,7 +20,4 @@ char32_t double_character(std::uint8_t lead, std::uint8_t trail);
 // Whether the cell shows anything at all: a character, or a reversed blank (a lit cell).
 bool shows_something(const TextCell& cell);
 
-inline constexpr std::uint8_t TEXT_REVERSE = 8;
-inline constexpr std::uint8_t TEXT_BLINK = 16;
-
 }  // namespace velumo

@@ -14,6 +14,9 @@
 
 namespace velumo {
 
+// The text layer lies over the plane, dot for dot.
+static_assert(TEXT_COLUMNS * TEXT_CELL_WIDTH == PLANE_WIDTH && TEXT_LAYER_HEIGHT == PLANE_HEIGHT);
+
 struct Screen {
   Screen(Platform& platform, int text_rows, ColourModel model);
 
@@ -103,7 +106,7 @@ inline void set_text_position(Screen& screen, std::int16_t row, std::int16_t col
 
 inline void set_text_colour(Screen& screen, std::int16_t colour) {
   screen.platform->charge(Cost::text_colour);
-  if (colour < 0 || colour > 31) [[unlikely]] {
+  if (colour < 0 || colour > TEXT_COLOUR_MAX) [[unlikely]] {
     raise_error(ERROR_ARGUMENT_OUT_OF_RANGE, sites::set_text_colour);
   }
   screen.text.set_colour(static_cast<std::uint8_t>(colour));

@@ -21,6 +21,23 @@ inline constexpr int TEXT_ROWS_MAX = 25;
 inline constexpr std::uint8_t BLANK_CODE = 0x20;
 inline constexpr std::uint8_t DEFAULT_TEXT_COLOUR = 7;
 
+// A text colour number (0..31) is a colour in its low three bits (blue 1, green 2, red 4) and two
+// attributes above them. Reverse lights the cell and shows the glyph's own dots through it; blink
+// hides the text one phase of its cycle.
+inline constexpr std::uint8_t TEXT_COLOUR_BITS = 7;
+inline constexpr std::uint8_t TEXT_REVERSE = 8;
+inline constexpr std::uint8_t TEXT_BLINK = 16;
+inline constexpr int TEXT_COLOUR_MAX = 31;
+
+// The layer covers the same 640x400 dots as the graphics plane: a cell is 8 dots wide, and the
+// rows share the 400 raster lines, 16 each on 25 rows and 20 each on 20 (where the 16-dot glyph
+// has blank lines above and below it).
+inline constexpr int TEXT_CELL_WIDTH = 8;
+inline constexpr int TEXT_LAYER_HEIGHT = 400;
+constexpr int text_cell_height(int text_rows) {
+  return TEXT_LAYER_HEIGHT / text_rows;
+}
+
 struct TextCell {
   enum class Part : std::uint8_t { single, left_half, right_half };
   std::uint8_t code = BLANK_CODE;  // single-byte code; lead byte (left half); trail byte (right)
