@@ -34,8 +34,9 @@ function(velumo_host_tool name)
   add_custom_command(
     OUTPUT ${VELUMO_HOST_TOOLS}/${name}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUMO_HOST_TOOLS}
-    COMMAND ${VELUMO_HOST_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR}/src ${TOOL_SOURCES}
-            ${TOOL_LIBRARIES} -o ${VELUMO_HOST_TOOLS}/${name}
+    COMMAND ${VELUMO_HOST_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR}/src
+            -I${PROJECT_SOURCE_DIR}/src/machine ${TOOL_SOURCES} ${TOOL_LIBRARIES}
+            -o ${VELUMO_HOST_TOOLS}/${name}
     DEPENDS ${TOOL_SOURCES}
     COMMENT "Building the build-time tool ${name} for this machine"
     VERBATIM)
@@ -74,10 +75,10 @@ add_custom_command(
 
 # The machine, as on the desktop but with the CP932 tables in place of iconv's.
 file(GLOB_RECURSE VELUMO_MACHINE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/services/*.cpp ${PROJECT_SOURCE_DIR}/src/display/*.cpp)
+  ${PROJECT_SOURCE_DIR}/src/machine/*.cpp)
 list(FILTER VELUMO_MACHINE_SOURCES EXCLUDE REGEX "/cp932_iconv\\.cpp$")
 add_library(velumo_machine STATIC ${VELUMO_MACHINE_SOURCES} ${VELUMO_GENERATED}/cp932_tables.cpp)
-target_include_directories(velumo_machine PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(velumo_machine PUBLIC ${PROJECT_SOURCE_DIR}/src/machine)
 
 include(${PROJECT_SOURCE_DIR}/cmake/host_core.cmake)
 
@@ -87,6 +88,7 @@ file(GLOB VELUMO_FRAME_SOURCES CONFIGURE_DEPENDS
 list(FILTER VELUMO_FRAME_SOURCES EXCLUDE REGEX "/png_file\\.cpp$")
 add_library(velumo_frame STATIC ${VELUMO_FRAME_SOURCES} ${VELUMO_GENERATED}/builtin_glyphs.cpp)
 target_link_libraries(velumo_frame PUBLIC velumo_machine PRIVATE velumo_host_core)
+target_include_directories(velumo_frame PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
 # Of the outputs only the state dump, which the page's tests read.
 add_library(velumo_outputs STATIC ${PROJECT_SOURCE_DIR}/src/host/outputs/state_dump.cpp)

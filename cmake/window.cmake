@@ -14,7 +14,6 @@ file(GLOB VELUMO_WINDOW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/host
 list(FILTER VELUMO_WINDOW_SOURCES EXCLUDE REGEX "/window_part_entry\\.cpp$")
 add_library(velumo_window_objects OBJECT ${VELUMO_WINDOW_SOURCES})
 set_target_properties(velumo_window_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_include_directories(velumo_window_objects PRIVATE ${PROJECT_SOURCE_DIR}/src)
 # The window's own libraries, for both builds.
 add_library(velumo_window_libraries INTERFACE)
 target_link_libraries(velumo_window_libraries INTERFACE SDL2::SDL2 ${CMAKE_DL_LIBS})
@@ -32,8 +31,9 @@ pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 target_link_libraries(velumo_window_libraries INTERFACE PkgConfig::GLIB)
 target_link_libraries(velumo_window_objects PRIVATE velumo_window_libraries)
 # The machine's and the host's headers only: their code comes with whichever links the objects.
-target_include_directories(velumo_window_objects PRIVATE
+set(VELUMO_WINDOW_INCLUDES ${PROJECT_SOURCE_DIR}/src
   $<TARGET_PROPERTY:velumo_machine,INTERFACE_INCLUDE_DIRECTORIES>)
+target_include_directories(velumo_window_objects PRIVATE ${VELUMO_WINDOW_INCLUDES})
 
 add_library(velumo_window STATIC $<TARGET_OBJECTS:velumo_window_objects>)
 target_link_libraries(velumo_window PUBLIC velumo_host_core velumo_frame SDL2::SDL2
@@ -41,7 +41,7 @@ target_link_libraries(velumo_window PUBLIC velumo_host_core velumo_frame SDL2::S
 
 add_library(velumo_window_part MODULE ${PROJECT_SOURCE_DIR}/src/host/window/window_part_entry.cpp
   $<TARGET_OBJECTS:velumo_window_objects>)
-target_include_directories(velumo_window_part PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(velumo_window_part PRIVATE ${VELUMO_WINDOW_INCLUDES})
 target_link_libraries(velumo_window_part PRIVATE velumo_window_libraries)
 set_target_properties(velumo_window_part PROPERTIES PREFIX "" OUTPUT_NAME velumo-window
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

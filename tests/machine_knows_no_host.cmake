@@ -1,6 +1,6 @@
-# The machine (src/services, src/display) is built and tested without any host: none of its files
+# The machine (src/machine) is built and tested without any host: none of its files
 # may include anything from src/host. Run as: cmake -DSOURCE_DIR=... -P machine_knows_no_host.cmake
-file(GLOB_RECURSE machine_files "${SOURCE_DIR}/src/services/*" "${SOURCE_DIR}/src/display/*")
+file(GLOB_RECURSE machine_files "${SOURCE_DIR}/src/machine/*")
 set(offenders "")
 foreach(file IN LISTS machine_files)
   file(STRINGS "${file}" host_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](\\./|\\.\\./)*host/")
@@ -11,7 +11,7 @@ foreach(file IN LISTS machine_files)
 endforeach()
 list(LENGTH machine_files checked)
 if(checked EQUAL 0)
-  message(FATAL_ERROR "no files under ${SOURCE_DIR}/src/services or src/display")
+  message(FATAL_ERROR "no files under ${SOURCE_DIR}/src/machine")
 endif()
 if(offenders)
   list(JOIN offenders "\n  " lines)

@@ -1,5 +1,5 @@
 // Build-time tool: writes glibc iconv's code page 932 as the tables of
-// src/services/text/cp932_tables.hpp, a C++ source file, for builds whose C library has no CP932.
+// src/machine/services/text/cp932_tables.hpp, a C++ source file, for builds whose C library has no CP932.
 //
 //   make_cp932_tables OUTPUT.cpp
 //
