@@ -7,9 +7,9 @@
 #include <string>
 
 #include "display/display_program.hpp"
+#include "platform/platform.hpp"
 #include "services/keyboard/key_buffer.hpp"
 #include "services/runtime/machine.hpp"
-#include "services/runtime/platform.hpp"
 
 namespace velumo::bench {
 

@@ -35,8 +35,8 @@ function(velumo_host_tool name)
     OUTPUT ${VELUMO_HOST_TOOLS}/${name}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUMO_HOST_TOOLS}
     COMMAND ${VELUMO_HOST_CXX} -std=c++20 -O2 -I${PROJECT_SOURCE_DIR}/src
-            -I${PROJECT_SOURCE_DIR}/src/machine ${TOOL_SOURCES} ${TOOL_LIBRARIES}
-            -o ${VELUMO_HOST_TOOLS}/${name}
+            -I${PROJECT_SOURCE_DIR}/src/machine -I${PROJECT_SOURCE_DIR}/src/base ${TOOL_SOURCES}
+            ${TOOL_LIBRARIES} -o ${VELUMO_HOST_TOOLS}/${name}
     DEPENDS ${TOOL_SOURCES}
     COMMENT "Building the build-time tool ${name} for this machine"
     VERBATIM)
@@ -74,11 +74,15 @@ add_custom_command(
   VERBATIM)
 
 # The machine, as on the desktop but with the CP932 tables in place of iconv's.
+file(GLOB_RECURSE VELUMO_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/base/*.cpp)
+add_library(velumo_platform STATIC ${VELUMO_PLATFORM_SOURCES})
+target_include_directories(velumo_platform PUBLIC ${PROJECT_SOURCE_DIR}/src/base)
 file(GLOB_RECURSE VELUMO_MACHINE_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/machine/*.cpp)
 list(FILTER VELUMO_MACHINE_SOURCES EXCLUDE REGEX "/cp932_iconv\\.cpp$")
 add_library(velumo_machine STATIC ${VELUMO_MACHINE_SOURCES} ${VELUMO_GENERATED}/cp932_tables.cpp)
 target_include_directories(velumo_machine PUBLIC ${PROJECT_SOURCE_DIR}/src/machine)
+target_link_libraries(velumo_machine PUBLIC velumo_platform)
 
 include(${PROJECT_SOURCE_DIR}/cmake/host_core.cmake)
 

@@ -32,7 +32,8 @@ target_link_libraries(velumo_window_libraries INTERFACE PkgConfig::GLIB)
 target_link_libraries(velumo_window_objects PRIVATE velumo_window_libraries)
 # The machine's and the host's headers only: their code comes with whichever links the objects.
 set(VELUMO_WINDOW_INCLUDES ${PROJECT_SOURCE_DIR}/src
-  $<TARGET_PROPERTY:velumo_machine,INTERFACE_INCLUDE_DIRECTORIES>)
+  $<TARGET_PROPERTY:velumo_machine,INTERFACE_INCLUDE_DIRECTORIES>
+  $<TARGET_PROPERTY:velumo_platform,INTERFACE_INCLUDE_DIRECTORIES>)
 target_include_directories(velumo_window_objects PRIVATE ${VELUMO_WINDOW_INCLUDES})
 
 add_library(velumo_window STATIC $<TARGET_OBJECTS:velumo_window_objects>)

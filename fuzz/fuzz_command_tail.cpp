@@ -6,7 +6,7 @@
 
 #include "display/display_program.hpp"
 #include "fuzz_check.hpp"
-#include "services/runtime/run_time_error.hpp"
+#include "platform/run_time_error.hpp"
 #include "support/test_platform.hpp"
 
 namespace velumo::fuzzing {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "fuzz_check.hpp"
+#include "platform/run_time_error.hpp"
 #include "services/keyboard/keyboard.hpp"
-#include "services/runtime/run_time_error.hpp"
 #include "support/test_platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fuzz_check.hpp"
-#include "services/runtime/run_time_error.hpp"
+#include "platform/run_time_error.hpp"
 #include "services/screen/screen.hpp"
 #include "support/test_platform.hpp"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/run_time_error.hpp"
 #include "services/numbers/single.hpp"
-#include "services/runtime/run_time_error.hpp"
 
 namespace velumo {
 namespace {

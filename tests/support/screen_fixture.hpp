@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "services/runtime/run_time_error.hpp"
+#include "platform/run_time_error.hpp"
 #include "services/screen/screen.hpp"
 #include "support/test_platform.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.hpp"
 #include "services/keyboard/key_buffer.hpp"
-#include "services/runtime/platform.hpp"
 
 namespace velumo::testing {
 

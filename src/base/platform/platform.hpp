@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "services/keyboard/key_press.hpp"
-#include "services/numbers/clock.hpp"
+#include "platform/time_of_day.hpp"
 
 namespace velumo {
 

@@ -1,4 +1,4 @@
-#include "services/runtime/run_time_error.hpp"
+#include "platform/run_time_error.hpp"
 
 namespace velumo {
 

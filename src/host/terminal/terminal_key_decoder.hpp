@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/runtime/platform.hpp"
+#include "services/keyboard/key_press.hpp"
 #include "services/text/shift_jis.hpp"
 
 namespace velumo {

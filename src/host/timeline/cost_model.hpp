@@ -1,7 +1,7 @@
 // What each kind of work cost on the original machine, in timeline nanoseconds at speed 1.
 #pragma once
 
-#include "services/runtime/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace velumo {
 

@@ -12,7 +12,7 @@
 #include "host/process/descriptor_io.hpp"
 #include "host/process/signals.hpp"
 #include "host/process/warnings.hpp"
-#include "services/runtime/run_time_error.hpp"
+#include "platform/run_time_error.hpp"
 
 namespace velumo {
 

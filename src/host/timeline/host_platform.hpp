@@ -8,7 +8,7 @@
 
 #include "host/frontend.hpp"
 #include "host/key_source.hpp"
-#include "services/runtime/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace velumo {
 

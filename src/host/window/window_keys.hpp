@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "services/runtime/platform.hpp"
+#include "services/keyboard/key_press.hpp"
 #include "services/text/shift_jis.hpp"
 
 namespace velumo {

@@ -1,8 +1,8 @@
 // The message phase: the palette flickers, the message is rewritten in a random colour, the star
 // bounces, and a key or chance ends the phase.
 #include "display/display_program.hpp"
+#include "platform/run_time_error.hpp"
 #include "services/keyboard/keyboard.hpp"
-#include "services/runtime/run_time_error.hpp"
 #include "services/screen/screen.hpp"
 
 namespace velumo {

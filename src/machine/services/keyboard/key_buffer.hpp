@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "services/runtime/platform.hpp"
+#include "services/keyboard/key_press.hpp"
 
 namespace velumo {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/platform.hpp"
 #include "services/keyboard/key_buffer.hpp"
-#include "services/runtime/platform.hpp"
 #include "services/text/text.hpp"
 
 namespace velumo {

@@ -1,6 +1,6 @@
 // poll_key's rarer part and char_text: keys as the texts the program compares.
+#include "platform/run_time_error.hpp"
 #include "services/keyboard/keyboard.hpp"
-#include "services/runtime/run_time_error.hpp"
 
 namespace velumo {
 

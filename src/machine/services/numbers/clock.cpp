@@ -1,6 +1,6 @@
 #include "services/numbers/clock.hpp"
 
-#include "services/runtime/platform.hpp"
+#include "platform/platform.hpp"
 
 namespace velumo {
 

@@ -1,18 +1,12 @@
-// The time of day, as the machine's clock gives it: whole hundredths of a second since midnight.
+// The clock: the time of day as seconds, a single, from the platform's readings.
 #pragma once
 
+#include "platform/time_of_day.hpp"
 #include "services/numbers/single.hpp"
 
 namespace velumo {
 
 class Platform;
-
-struct TimeOfDay {
-  int hours = 0;       // 0..23
-  int minutes = 0;     // 0..59
-  int seconds = 0;     // 0..59
-  int hundredths = 0;  // 0..99
-};
 
 // The clock keeps no state; it asks the platform for each reading.
 struct Clock {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.hpp"
 #include "services/numbers/bit_cast.hpp"
-#include "services/runtime/platform.hpp"
 
 namespace velumo {
 

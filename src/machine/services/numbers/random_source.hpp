@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
+#include "platform/platform.hpp"
 #include "services/numbers/clock.hpp"
 #include "services/numbers/single.hpp"
-#include "services/runtime/platform.hpp"
 
 namespace velumo {
 

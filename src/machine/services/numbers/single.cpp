@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/run_time_error.hpp"
 #include "services/numbers/bit_cast.hpp"
-#include "services/runtime/run_time_error.hpp"
 
 namespace velumo {
 

@@ -2,8 +2,8 @@
 // error report, and the end sequence that every way of ending shares.
 #pragma once
 
+#include "platform/run_time_error.hpp"
 #include "services/runtime/machine.hpp"
-#include "services/runtime/run_time_error.hpp"
 
 namespace velumo {
 

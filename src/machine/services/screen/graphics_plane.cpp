@@ -2,9 +2,9 @@
 // inline in screen.hpp).
 #include "services/screen/graphics_plane.hpp"
 
+#include "platform/platform.hpp"
+#include "platform/run_time_error.hpp"
 #include "services/numbers/single.hpp"
-#include "services/runtime/platform.hpp"
-#include "services/runtime/run_time_error.hpp"
 #include "services/screen/screen.hpp"
 
 namespace velumo {

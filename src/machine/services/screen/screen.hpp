@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
+#include "platform/platform.hpp"
+#include "platform/run_time_error.hpp"
 #include "services/numbers/bit_cast.hpp"
 #include "services/numbers/single.hpp"
-#include "services/runtime/platform.hpp"
-#include "services/runtime/run_time_error.hpp"
 #include "services/screen/graphics_plane.hpp"
 #include "services/screen/text_bytes.hpp"
 #include "services/screen/text_layer.hpp"

@@ -1,7 +1,7 @@
 // clear_screen, and write_text for texts that wrap or act: the text layer's operations that are
 // not inline in screen.hpp.
-#include "services/runtime/platform.hpp"
-#include "services/runtime/run_time_error.hpp"
+#include "platform/platform.hpp"
+#include "platform/run_time_error.hpp"
 #include "services/screen/screen.hpp"
 #include "services/screen/text_bytes.hpp"
 

@@ -1,7 +1,7 @@
 // The text operations: all of them count bytes, none knows about double-byte characters.
 #include <algorithm>
 
-#include "services/runtime/run_time_error.hpp"
+#include "platform/run_time_error.hpp"
 #include "services/text/text.hpp"
 
 namespace velumo {
