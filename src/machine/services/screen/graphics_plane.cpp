@@ -18,9 +18,6 @@ GraphicsPlane::GraphicsPlane(ColourModel model_)
   set_default_palette(*this);
 }
 
-Screen::Screen(Platform& platform_, int text_rows, ColourModel model)
-    : platform(&platform_), text(text_rows), plane(model) {}
-
 void plot_point_anywhere(Screen& screen, Single x, Single y, std::int16_t colour) {
   screen.platform->charge(Cost::plot_point);
   const std::int32_t px = round_to_int32(x);
