@@ -10,11 +10,6 @@ if(NOT EXISTS "${VELUMO_UNIFONT_HEX}")
 endif()
 
 set(VELUMO_ANK_TABLE "${PROJECT_SOURCE_DIR}/src/host/glyphs/ank-unicode.tsv")
-set(VELUMO_GLYPH_CORE_SOURCES
-  ${PROJECT_SOURCE_DIR}/src/host/glyphs/code_points.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/glyphs/hex_glyphs.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/glyphs/own_cells.cpp)
-
 # The tool shares its mapping code with the run-time font loader, which is built into velumo_host.
 add_executable(velumo_make_builtin_glyphs
   ${PROJECT_SOURCE_DIR}/tools/make_builtin_glyphs.cpp ${VELUMO_GLYPH_CORE_SOURCES})

@@ -1,10 +1,6 @@
 # The host's core, the same in the desktop build and the web page's: the command line, the
 # timeline and the process (signals, standard handles, descriptor I/O). The seam headers
 # (src/host/*.hpp) belong to it.
-file(GLOB VELUMO_HOST_CORE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/host/command_line/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/timeline/*.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/process/*.cpp)
 add_library(velumo_host_core STATIC ${VELUMO_HOST_CORE_SOURCES})
 target_include_directories(velumo_host_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(velumo_host_core PUBLIC velumo_machine)

@@ -4,7 +4,6 @@
 # it, the base64 of kitty's images). Debian's libchafa-dev is 1.12; nothing newer is used.
 # chafa.h is in the terminal description's header, so it is public.
 pkg_check_modules(CHAFA REQUIRED IMPORTED_TARGET chafa)
-file(GLOB VELUMO_TERMINAL_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/host/terminal/*.cpp)
 add_library(velumo_terminal STATIC ${VELUMO_TERMINAL_SOURCES})
 target_link_libraries(velumo_terminal PUBLIC velumo_host_core velumo_frame PkgConfig::CHAFA
   PRIVATE Threads::Threads)

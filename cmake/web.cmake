@@ -50,10 +50,7 @@ if(NOT EXISTS "${VELUMO_UNIFONT_HEX}")
 endif()
 set(VELUMO_ANK_TABLE "${PROJECT_SOURCE_DIR}/src/host/glyphs/ank-unicode.tsv")
 velumo_host_tool(make_builtin_glyphs SOURCES
-  ${PROJECT_SOURCE_DIR}/tools/make_builtin_glyphs.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/glyphs/code_points.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/glyphs/hex_glyphs.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/glyphs/own_cells.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/make_builtin_glyphs.cpp ${VELUMO_GLYPH_CORE_SOURCES})
 add_custom_command(
   OUTPUT ${VELUMO_GENERATED}/builtin_glyphs.cpp
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELUMO_GENERATED}
@@ -74,11 +71,8 @@ add_custom_command(
   VERBATIM)
 
 # The machine, as on the desktop but with the CP932 tables in place of iconv's.
-file(GLOB_RECURSE VELUMO_PLATFORM_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/base/*.cpp)
 add_library(velumo_platform STATIC ${VELUMO_PLATFORM_SOURCES})
 target_include_directories(velumo_platform PUBLIC ${PROJECT_SOURCE_DIR}/src/base)
-file(GLOB_RECURSE VELUMO_MACHINE_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/machine/*.cpp)
 list(FILTER VELUMO_MACHINE_SOURCES EXCLUDE REGEX "/cp932_iconv\\.cpp$")
 add_library(velumo_machine STATIC ${VELUMO_MACHINE_SOURCES} ${VELUMO_GENERATED}/cp932_tables.cpp)
 target_include_directories(velumo_machine PUBLIC ${PROJECT_SOURCE_DIR}/src/machine)
@@ -87,19 +81,17 @@ target_link_libraries(velumo_machine PUBLIC velumo_platform)
 include(${PROJECT_SOURCE_DIR}/cmake/host_core.cmake)
 
 # Frames and glyphs; the page makes its PNG files itself, so no libpng.
-file(GLOB VELUMO_FRAME_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/host/frame/*.cpp ${PROJECT_SOURCE_DIR}/src/host/glyphs/*.cpp)
 list(FILTER VELUMO_FRAME_SOURCES EXCLUDE REGEX "/png_file\\.cpp$")
 add_library(velumo_frame STATIC ${VELUMO_FRAME_SOURCES} ${VELUMO_GENERATED}/builtin_glyphs.cpp)
 target_link_libraries(velumo_frame PUBLIC velumo_machine PRIVATE velumo_host_core)
 target_include_directories(velumo_frame PUBLIC ${PROJECT_SOURCE_DIR}/src)
 
 # Of the outputs only the state dump, which the page's tests read.
-add_library(velumo_outputs STATIC ${PROJECT_SOURCE_DIR}/src/host/outputs/state_dump.cpp)
+list(FILTER VELUMO_OUTPUTS_SOURCES INCLUDE REGEX "/state_dump\\.cpp$")
+add_library(velumo_outputs STATIC ${VELUMO_OUTPUTS_SOURCES})
 target_link_libraries(velumo_outputs PUBLIC velumo_host_core velumo_frame)
 
 # The page's program: the web frontend and its main.
-file(GLOB VELUMO_WEB_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/web/*.cpp)
 add_executable(velumo ${VELUMO_WEB_SOURCES})
 target_link_libraries(velumo PRIVATE velumo_host_core velumo_frame velumo_outputs)
 set(VELUMO_WEB_DIR ${CMAKE_BINARY_DIR}/web)

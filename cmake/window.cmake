@@ -10,8 +10,6 @@
 find_package(SDL2 REQUIRED)
 find_package(X11)
 
-file(GLOB VELUMO_WINDOW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/host/window/*.cpp)
-list(FILTER VELUMO_WINDOW_SOURCES EXCLUDE REGEX "/window_part_entry\\.cpp$")
 add_library(velumo_window_objects OBJECT ${VELUMO_WINDOW_SOURCES})
 set_target_properties(velumo_window_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # The window's own libraries, for both builds.
@@ -40,7 +38,7 @@ add_library(velumo_window STATIC $<TARGET_OBJECTS:velumo_window_objects>)
 target_link_libraries(velumo_window PUBLIC velumo_host_core velumo_frame SDL2::SDL2
   PRIVATE velumo_outputs velumo_window_libraries)
 
-add_library(velumo_window_part MODULE ${PROJECT_SOURCE_DIR}/src/host/window/window_part_entry.cpp
+add_library(velumo_window_part MODULE ${VELUMO_WINDOW_PART_SOURCES}
   $<TARGET_OBJECTS:velumo_window_objects>)
 target_include_directories(velumo_window_part PRIVATE ${VELUMO_WINDOW_INCLUDES})
 target_link_libraries(velumo_window_part PRIVATE velumo_window_libraries)
@@ -52,8 +50,7 @@ include(GNUInstallDirs)
 # Under libexec: private to the program, and out of the folders the library cache is made of.
 set(VELUMO_WINDOW_PART_DIR ${CMAKE_INSTALL_LIBEXECDIR}/velumo)
 file(RELATIVE_PATH VELUMO_WINDOW_PART_FROM_PROGRAM /${CMAKE_INSTALL_BINDIR} /${VELUMO_WINDOW_PART_DIR})
-add_library(velumo_window_part_loader STATIC
-  ${PROJECT_SOURCE_DIR}/src/host/window_part/window_part_loader.cpp)
+add_library(velumo_window_part_loader STATIC ${VELUMO_WINDOW_PART_LOADER_SOURCES})
 target_link_libraries(velumo_window_part_loader PUBLIC velumo_host_core PRIVATE ${CMAKE_DL_LIBS})
 target_compile_definitions(velumo_window_part_loader PRIVATE
   VELUMO_WINDOW_PART_FROM_PROGRAM="${VELUMO_WINDOW_PART_FROM_PROGRAM}")
