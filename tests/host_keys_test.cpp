@@ -8,6 +8,7 @@
 #include "host/key_source.hpp"
 #include "host/none_frontend.hpp"
 #include "host/timeline/host_platform.hpp"
+#include "host/timeline/real_clock.hpp"
 #include "services/keyboard/keyboard.hpp"
 #include "services/runtime/program_frame.hpp"
 
@@ -70,18 +71,18 @@ class ScriptedKeys : public KeySource {
 };
 
 struct HostWithScriptedKeys {
-  HostWithScriptedKeys() : platform(frontend, &keys, settings_for_tests()), keys(platform) {
-    platform.attach(machine.screen, machine.keyboard.buffer);
-  }
+  HostWithScriptedKeys()
+      : platform({frontend, &keys, clock}, settings_for_tests(), MachineSetup{}), keys(platform) {}
 
   void run_until(std::uint64_t moment_ns) {
     while (platform.now_ns() < moment_ns) platform.charge(Cost::countdown_step);
   }
 
   NoneFrontend frontend;
+  SteadyClock clock;
   HostPlatform platform;
   ScriptedKeys keys;
-  Machine machine{platform, MachineSetup{}};
+  Machine& machine = platform.machine();
 };
 
 void error_at_half_a_millisecond(Machine& machine) {
