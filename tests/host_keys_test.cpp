@@ -32,7 +32,7 @@ KeyPress letter(char c) {
   return KeyPress::single(static_cast<std::uint8_t>(c), KeyPress::Key::ordinary);
 }
 
-// Keys typed at given moments of the timeline (a pump finds those whose moment has come), and
+// Keys typed at given moments of the timeline (a gathering finds those whose moment has come), and
 // keys typed while the platform waits (one arrives at each wait).
 class ScriptedKeys : public KeySource {
  public:
@@ -47,7 +47,7 @@ class ScriptedKeys : public KeySource {
   std::deque<KeyPress> typed_while_waiting;
   int waits = 0;
 
-  void pump(KeyBuffer& buffer) override {
+  void gather_keys(KeyBuffer& buffer) override {
     while (!typed.empty() && typed.front().at_ns <= platform_.now_ns()) {
       buffer.push(typed.front().press);
       typed.pop_front();

@@ -48,7 +48,7 @@ class WatchingFrontend : public Frontend {
   std::optional<std::size_t> closes_after;
 
   bool shows_frames() const override { return true; }
-  void present(const Screen&, std::uint64_t timeline_ns) override {
+  void show(const Screen&, std::uint64_t timeline_ns) override {
     shown.push_back({timeline_ns, clock_.since_start_ns()});
   }
   std::chrono::steady_clock::duration sleep_until(

@@ -18,7 +18,7 @@ class PageKeys : public KeySource {
  public:
   PageKeys(KeySource& page, std::vector<RecordedKey> given);
 
-  void pump(KeyBuffer& buffer) override;
+  void gather_keys(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return page_.can_deliver_keys(); }
   void wait(int timeout_ms) override { page_.wait(timeout_ms); }
 

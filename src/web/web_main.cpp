@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   const ProgramEnd end = run_program(machine, run_display_program);
 
   // The page keeps showing what the user saw last, as a screenshot at the end holds it.
-  frontend.present(machine.screen, platform.now_ns());
+  frontend.show(machine.screen, platform.now_ns());
   velumo_page_ended(state_dump(machine).c_str(), end.error_number);
   return 0;
 }

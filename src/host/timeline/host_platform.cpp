@@ -22,8 +22,8 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60;
 constexpr std::size_t INPUT_BLOCK = 4096;
 // At full speed the timeline reaches a frame or a key poll far more often than anyone types;
-// looking for keys more often than this only costs time.
-constexpr double KEY_LOOK_SECONDS = 0.001;
+// gathering keys more often than this only costs time.
+constexpr double KEY_GATHER_SECONDS = 0.001;
 
 std::uint64_t to_ns(double seconds) {
   return static_cast<std::uint64_t>(seconds * 1e9 + 0.5);
@@ -54,9 +54,10 @@ HostPlatform::HostPlatform(HostParts parts, TimelineSettings settings,
   frame_interval_ns_ = to_ns(frame_seconds_ * settings_.speed.value_or(1.0));
   real_start_ = last_present_ = clock_.now();
   next_frame_ns_ = frame_interval_ns_;
-  // Paced, the timeline tells the real time between two looks without a look at the clock; at
-  // full speed nothing does, and a look is due at the frames' pace at most.
-  key_look_ns_ = settings_.speed ? to_ns(KEY_LOOK_SECONDS * *settings_.speed) : frame_interval_ns_;
+  // Paced, the timeline tells the real time between two gatherings without a look at the clock;
+  // at full speed nothing does, and a gathering is due at the frames' pace at most.
+  key_gather_ns_ =
+      settings_.speed ? to_ns(KEY_GATHER_SECONDS * *settings_.speed) : frame_interval_ns_;
   set_deadline(next_deadline());
 }
 
@@ -124,48 +125,48 @@ void HostPlatform::pass_waiting_time() {
     pass_time(static_cast<std::uint64_t>(real_ns * *settings_.speed));
     return;
   }
-  if (a_frame_has_passed()) present();
-  // The timeline stands still here: only the real time since the last look counts.
-  take_keys(machine_.keyboard.buffer);
+  if (a_frame_has_passed()) present_frame();
+  // The timeline stands still here: only the real time since the last gathering counts.
+  gather_keys_now(machine_.keyboard.buffer);
 }
 
 bool HostPlatform::a_frame_has_passed() const {
   return clock_.now() - last_present_ >= std::chrono::duration<double>(frame_seconds_);
 }
 
-// Keys are looked for at the frames (a window's other events must not wait for the program to
-// poll) and at the program's polls, at most once a KEY_LOOK_SECONDS of real time; the clock is
+// Keys are gathered at the frames (a window's other events must not wait for the program to
+// poll) and at the program's polls, at most once a KEY_GATHER_SECONDS of real time; the clock is
 // read only when the timeline has moved on by as much. From the end of the program on nothing
 // polls often, and the error prompt's discard must see every key typed before it: there every
-// gathering looks.
+// gathering reaches the key source.
 void HostPlatform::gather_keys(KeyBuffer& buffer) {
   if (ending()) {
-    take_keys(buffer);
+    gather_keys_now(buffer);
   } else {
-    look_for_keys(buffer);
+    gather_keys_when_due(buffer);
   }
 }
 
-void HostPlatform::look_for_keys(KeyBuffer& buffer) {
-  if (!keys_ || now_ns() < next_key_look_ns_) [[likely]]
+void HostPlatform::gather_keys_when_due(KeyBuffer& buffer) {
+  if (!keys_ || now_ns() < next_key_gather_ns_) [[likely]]
     return;
-  next_key_look_ns_ = now_ns() + key_look_ns_;
-  if (clock_.now() - last_key_look_ < std::chrono::duration<double>(KEY_LOOK_SECONDS)) return;
-  take_keys(buffer);
+  next_key_gather_ns_ = now_ns() + key_gather_ns_;
+  if (clock_.now() - last_key_gather_ < std::chrono::duration<double>(KEY_GATHER_SECONDS)) return;
+  gather_keys_now(buffer);
 }
 
-void HostPlatform::take_keys(KeyBuffer& buffer) {
-  last_key_look_ = clock_.now();
-  if (keys_) keys_->pump(buffer);
+void HostPlatform::gather_keys_now(KeyBuffer& buffer) {
+  last_key_gather_ = clock_.now();
+  if (keys_) keys_->gather_keys(buffer);
 }
 
 bool HostPlatform::wait_for_key(KeyBuffer& buffer) {
   for (;;) {
-    take_keys(buffer);
+    gather_keys_now(buffer);
     if (!buffer.empty()) return true;
     if (should_stop() || !keys_ || !keys_->can_deliver_keys()) return false;
     keys_->wait(static_cast<int>(frame_seconds_ * 1000));
-    if (a_frame_has_passed()) present();
+    if (a_frame_has_passed()) present_frame();
   }
 }
 
@@ -224,21 +225,21 @@ void HostPlatform::frame_tick() {
     const auto due = real_start_ + std::chrono::nanoseconds(static_cast<std::uint64_t>(
                                        static_cast<double>(now_ns()) / *settings_.speed));
     if (due > clock_.now()) real_start_ += frontend_.sleep_until(due);
-    present();
+    present_frame();
     next_frame_ns_ += frame_interval_ns_;
     if (next_frame_ns_ <= now_ns()) next_frame_ns_ = now_ns() + frame_interval_ns_;
   } else {
     // Never waiting: still about one frame per real display refresh.
-    if (a_frame_has_passed()) present();
+    if (a_frame_has_passed()) present_frame();
     next_frame_ns_ = now_ns() + frame_interval_ns_;
   }
-  look_for_keys(machine_.keyboard.buffer);
+  gather_keys_when_due(machine_.keyboard.buffer);
 }
 
-void HostPlatform::present() {
+void HostPlatform::present_frame() {
   last_present_ = clock_.now();
   if (!frontend_.shows_frames()) return;
-  frontend_.present(machine_.screen, now_ns());
+  frontend_.show(machine_.screen, now_ns());
   ++frames_presented_;
   frames_shown_ = frontend_.frames_shown();
 }

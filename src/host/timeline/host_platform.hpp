@@ -33,7 +33,7 @@ class TimelineSampler {
 
 // The parts of the host a run is paced by. keys: where key presses come from (the frontend itself
 // for a window or a terminal), or nullptr when none can arrive. clock: real time, as the pacing
-// waits for it and the frames and key looks are spaced by it.
+// waits for it and the frames and key gatherings are spaced by it.
 struct HostParts {
   Frontend& frontend;
   KeySource* keys;
@@ -74,15 +74,15 @@ class HostPlatform : public Platform {
   using time_point = RealClock::time_point;
 
   bool wait_for_input();
-  void look_for_keys(KeyBuffer& buffer);
-  void take_keys(KeyBuffer& buffer);
+  void gather_keys_when_due(KeyBuffer& buffer);
+  void gather_keys_now(KeyBuffer& buffer);
   int input_wait_ms() const;
   void pass_waiting_time();
   bool a_frame_has_passed() const;
   void frame_tick();
   void take_samples();
   bool before_end(std::uint64_t moment_ns) const;
-  void present();
+  void present_frame();
   bool should_stop() const;
   std::uint64_t next_deadline() const;
 
@@ -98,9 +98,9 @@ class HostPlatform : public Platform {
   std::uint64_t next_frame_ns_ = 0;
   time_point real_start_;
   time_point last_present_;
-  std::uint64_t key_look_ns_;  // timeline between two looks for keys
-  std::uint64_t next_key_look_ns_ = 0;
-  time_point last_key_look_{};
+  std::uint64_t key_gather_ns_;  // timeline between two gatherings of keys
+  std::uint64_t next_key_gather_ns_ = 0;
+  time_point last_key_gather_{};
   std::uint64_t frames_presented_ = 0;
   std::uint64_t frames_shown_ = 0;
   std::size_t next_reading_ = 0;
