@@ -25,13 +25,14 @@ class BenchPlatform : public Platform {
   // deadline check is the one every charge makes anyway, so counting costs the program nothing
   // it would not pay under the real host.
   void stop_after(Cost kind, std::uint64_t count) {
-    costs_.fill(0);
-    costs_[static_cast<std::size_t>(kind)] = 1;
-    deadline_ns_ = now_ns_ + count;
+    CostTable costs{};
+    costs[static_cast<std::size_t>(kind)] = 1;
+    set_costs(costs);
+    set_deadline(now_ns() + count);
   }
   void never_stop() {
-    costs_.fill(0);
-    deadline_ns_ = UINT64_MAX;
+    set_costs({});
+    set_deadline(UINT64_MAX);
   }
 
   // Every cycle gets the same reading, so every run draws the same pictures.
@@ -44,7 +45,7 @@ class BenchPlatform : public Platform {
 
  protected:
   void on_deadline() override {
-    deadline_ns_ = UINT64_MAX;
+    set_deadline(UINT64_MAX);
     throw Stop{};
   }
 };

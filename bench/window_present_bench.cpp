@@ -50,9 +50,9 @@ void present_changed_blocks(benchmark::State& state) {
       for (std::size_t i = 0; i < frame.pixels.size(); ++i) {
         frame.pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;
       }
-      presenter.present(frame, {});
+      presenter.update(frame, {});
       const std::vector<PixelRect> rects = changed_rects(count);
-      for (auto _ : state) benchmark::DoNotOptimize(presenter.present(frame, rects));
+      for (auto _ : state) benchmark::DoNotOptimize(presenter.update(frame, rects));
       state.counters["rects"] = static_cast<double>(rects.size());
     }
   }

@@ -28,6 +28,7 @@
 #include "host/terminal/terminal_key_source.hpp"
 #include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
+#include "host/timeline/real_clock.hpp"
 #include "host/window_part/window_part_loader.hpp"
 #include "services/runtime/program_frame.hpp"
 
@@ -221,8 +222,6 @@ int main(int argc, char** argv) {
   timeline.duration_seconds = options.duration_seconds;
   timeline.clock_readings = options.clock_readings;
   timeline.costs = original_machine_costs();
-  HostPlatform platform(*frontend, display->keys, timeline);
-  platform.set_sampler(recorder.get());
 
   MachineSetup setup;
   setup.text_rows = options.text_rows;
@@ -230,8 +229,10 @@ int main(int argc, char** argv) {
   setup.raw_command_tail = options.raw_command_tail;
   setup.input_redirected = input_redirected;
   setup.output_redirected = output_redirected;
-  Machine machine(platform, setup);
-  platform.attach(machine.screen, machine.keyboard.buffer);
+  const SteadyClock real_clock;
+  HostPlatform platform({*frontend, display->keys, real_clock}, timeline, setup);
+  platform.set_sampler(recorder.get());
+  Machine& machine = platform.machine();
 
   const ProgramEnd end = run_program(machine, run_display_program);
 

@@ -8,6 +8,7 @@
 #include "host/key_source.hpp"
 #include "host/none_frontend.hpp"
 #include "host/timeline/host_platform.hpp"
+#include "host/timeline/real_clock.hpp"
 #include "services/keyboard/keyboard.hpp"
 #include "services/runtime/program_frame.hpp"
 
@@ -31,7 +32,7 @@ KeyPress letter(char c) {
   return KeyPress::single(static_cast<std::uint8_t>(c), KeyPress::Key::ordinary);
 }
 
-// Keys typed at given moments of the timeline (a pump finds those whose moment has come), and
+// Keys typed at given moments of the timeline (a gathering finds those whose moment has come), and
 // keys typed while the platform waits (one arrives at each wait).
 class ScriptedKeys : public KeySource {
  public:
@@ -46,7 +47,7 @@ class ScriptedKeys : public KeySource {
   std::deque<KeyPress> typed_while_waiting;
   int waits = 0;
 
-  void pump(KeyBuffer& buffer) override {
+  void gather_keys(KeyBuffer& buffer) override {
     while (!typed.empty() && typed.front().at_ns <= platform_.now_ns()) {
       buffer.push(typed.front().press);
       typed.pop_front();
@@ -70,18 +71,18 @@ class ScriptedKeys : public KeySource {
 };
 
 struct HostWithScriptedKeys {
-  HostWithScriptedKeys() : platform(frontend, &keys, settings_for_tests()), keys(platform) {
-    platform.attach(machine.screen, machine.keyboard.buffer);
-  }
+  HostWithScriptedKeys()
+      : platform({frontend, &keys, clock}, settings_for_tests(), MachineSetup{}), keys(platform) {}
 
   void run_until(std::uint64_t moment_ns) {
     while (platform.now_ns() < moment_ns) platform.charge(Cost::countdown_step);
   }
 
   NoneFrontend frontend;
+  SteadyClock clock;
   HostPlatform platform;
   ScriptedKeys keys;
-  Machine machine{platform, MachineSetup{}};
+  Machine& machine = platform.machine();
 };
 
 void error_at_half_a_millisecond(Machine& machine) {

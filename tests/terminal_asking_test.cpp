@@ -316,7 +316,7 @@ TEST(TerminalAsking, PicksThePictureFromTheAnswersAndNoAnswerEverBecomesAKey) {
       EXPECT_LT(took, 2s) << "the start waited for answers that do not come";
       terminal.take(slave);
 
-      frontend->present(screen, 0);
+      frontend->show(screen, 0);
       const std::string frame = terminal.take(slave);
       EXPECT_STREQ(name_of(shown_by(frame)), name_of(c.shown));
 
@@ -324,12 +324,12 @@ TEST(TerminalAsking, PicksThePictureFromTheAnswersAndNoAnswerEverBecomesAKey) {
       // terminal has been quiet for a moment (a partial answer is given up then).
       std::this_thread::sleep_for(c.delay + 150ms);
       KeyBuffer keys;
-      frontend->pump(keys);
+      frontend->gather_keys(keys);
       EXPECT_EQ(keys.size(), 0u) << "the answers became keys";
       terminal.type("x");
       for (int i = 0; i < 100 && keys.empty(); ++i) {
         std::this_thread::sleep_for(5ms);
-        frontend->pump(keys);
+        frontend->gather_keys(keys);
       }
       ASSERT_EQ(keys.size(), 1u);
       EXPECT_EQ(keys.at(0).bytes[0], 'x');

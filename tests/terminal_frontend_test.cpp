@@ -428,7 +428,7 @@ class TerminalOnPty : public ::testing::Test {
     settings.output_fd = slave_;
     settings.input_fd = slave_;
     settings.environment = std::move(environment);
-    // Every present may send: what is sent then depends on the screen alone.
+    // Every show may send: what is sent then depends on the screen alone.
     settings.frame_interval = {};
     settings.rest_per_busy = 0;
     auto frontend = make_terminal_frontend(settings, Font::builtin());
@@ -472,25 +472,25 @@ TEST_F(TerminalOnPty, SendsAFrameOnlyWhenWhatIsShownChangedOrTheTerminalDid) {
   EXPECT_TRUE(frontend->shows_frames());
   EXPECT_TRUE(frontend->leaves_text_visible());
 
-  frontend->present(screen, 0);
+  frontend->show(screen, 0);
   std::string out = take_output();
   EXPECT_EQ(count_of(out, FRAME_START), 1);
   EXPECT_NE(out.find(CLEAR), std::string::npos) << "the first frame starts on a clear screen";
 
-  frontend->present(screen, 0);
-  frontend->present(screen, 0);
+  frontend->show(screen, 0);
+  frontend->show(screen, 0);
   EXPECT_EQ(count_of(take_output(), FRAME_START), 0) << "the same picture again";
 
   // A palette entry that no pixel uses changes the machine's state, not the picture.
   screen.plane.palette[9] = 3;
-  frontend->present(screen, 0);
+  frontend->show(screen, 0);
   EXPECT_EQ(count_of(take_output(), FRAME_START), 0);
 
   // A block of figures in the middle of the plane.
   for (int y = 180; y < 220; ++y) {
     for (int x = 300; x < 340; ++x) screen.plane.pixels[y * PLANE_WIDTH + x] = 4;
   }
-  frontend->present(screen, 0);
+  frontend->show(screen, 0);
   out = take_output();
   EXPECT_EQ(count_of(out, FRAME_START), 1);
   EXPECT_EQ(out.find(CLEAR), std::string::npos) << "a new frame is drawn over the last one";
@@ -504,20 +504,20 @@ TEST_F(TerminalOnPty, SendsAFrameOnlyWhenWhatIsShownChangedOrTheTerminalDid) {
 
   // The palette makes those pixels another colour: the same state of the plane, another picture.
   screen.plane.palette[4] = 2;
-  frontend->present(screen, 0);
+  frontend->show(screen, 0);
   EXPECT_EQ(count_of(take_output(), FRAME_START), 1);
 
   // A smaller terminal: the picture again, cleared and fitted to 40 x 12, the text's first 40
   // columns and the 12 rows that remain where the blank ones from the bottom give way.
   resize(40, 12);
-  frontend->present(screen, 0);
+  frontend->show(screen, 0);
   out = take_output();
   EXPECT_EQ(count_of(out, FRAME_START), 1);
   EXPECT_NE(out.find(CLEAR), std::string::npos);
   EXPECT_NE(out.find("\x1b[12;1H"), std::string::npos) << "the bottom row is drawn";
   EXPECT_EQ(out.find("\x1b[13;"), std::string::npos) << "nothing below the terminal's last row";
 
-  frontend->present(screen, 0);
+  frontend->show(screen, 0);
   EXPECT_EQ(count_of(take_output(), FRAME_START), 0);
 }
 
@@ -529,7 +529,7 @@ TEST_F(TerminalOnPty, TheEndLeavesTheFinalTextOnTheTerminalsOwnScreenAndItsModes
   ASSERT_TRUE(frontend->can_deliver_keys());
 
   write_text(screen, "BYE");
-  frontend->present(screen, 0);
+  frontend->show(screen, 0);
   take_output();
 
   frontend->finish(screen);
@@ -543,7 +543,7 @@ TEST_F(TerminalOnPty, TheEndLeavesTheFinalTextOnTheTerminalsOwnScreenAndItsModes
   EXPECT_EQ(out.substr(out.size() - 6), "\x1b[?25h") << "the cursor shows at the end";
 
   // Nothing more from it, and the modes stay given back when it goes.
-  frontend->present(screen, 1'000'000'000);
+  frontend->show(screen, 1'000'000'000);
   frontend.reset();
   EXPECT_EQ(take_output(), "");
   EXPECT_TRUE(same_modes(modes_of(slave_), original_));
@@ -558,9 +558,9 @@ TEST_F(TerminalOnPty, SynchronizedUpdatesOnlyWhereTheTerminalTakesThemAndNoEndWi
     Screen screen(platform_, 25, ColourModel::sixteen_colour);
     auto frontend = make_frontend({term, "COLORTERM=truecolor"});
     ASSERT_TRUE(frontend);
-    frontend->present(screen, 0);
+    frontend->show(screen, 0);
     write_text(screen, "BYE");
-    frontend->present(screen, 0);
+    frontend->show(screen, 0);
     frontend->finish(screen);
     const std::string out = take_output();
     EXPECT_EQ(count_of(out, FRAME_START), synchronizes ? 2 : 0);

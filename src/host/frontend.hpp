@@ -14,14 +14,14 @@ class Frontend {
  public:
   virtual ~Frontend() = default;
 
-  // Whether present() shows anything; a frontend that shows nothing is never asked to.
+  // Whether show() shows anything; a frontend that shows nothing is never asked to.
   virtual bool shows_frames() const = 0;
   // Shows the screen as it is now; timeline_ns decides the blink phase.
-  virtual void present(const Screen& screen, std::uint64_t timeline_ns) = 0;
-  // The frames present() has really sent to the display or terminal: one that found nothing new
+  virtual void show(const Screen& screen, std::uint64_t timeline_ns) = 0;
+  // The frames show() has really sent to the display or terminal: one that found nothing new
   // to show, or came before the frontend would take another, sends none.
   virtual std::uint64_t frames_shown() const { return 0; }
-  // The shortest time between the frames it shows, in seconds: presenting more often would only
+  // The shortest time between the frames it shows, in seconds: being asked more often would only
   // cost the time to find the frame is not due yet. Zero for as often as the platform likes.
   virtual double frame_seconds() const { return 0; }
 

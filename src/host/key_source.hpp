@@ -10,7 +10,7 @@ class KeySource {
   virtual ~KeySource() = default;
   // Moves presses that have arrived into the buffer, without waiting; presses beyond its capacity
   // are lost. A source that is more than keys (a window) follows its other events here too.
-  virtual void pump(KeyBuffer& buffer) = 0;
+  virtual void gather_keys(KeyBuffer& buffer) = 0;
   // Whether a key can ever arrive from here.
   virtual bool can_deliver_keys() const { return true; }
   // Waits up to the given time for input to arrive.

@@ -8,7 +8,7 @@ namespace velumo {
 class NoneFrontend : public Frontend {
  public:
   bool shows_frames() const override { return false; }
-  void present(const Screen&, std::uint64_t) override {}
+  void show(const Screen&, std::uint64_t) override {}
 };
 
 }  // namespace velumo

@@ -25,9 +25,9 @@ class Gathering {
 PageKeys::PageKeys(KeySource& page, std::vector<RecordedKey> given)
     : page_(page), given_(std::move(given)) {}
 
-void PageKeys::pump(KeyBuffer& buffer) {
+void PageKeys::gather_keys(KeyBuffer& buffer) {
   const std::size_t before = buffer.size();
-  page_.pump(buffer);
+  page_.gather_keys(buffer);
   for (std::size_t i = before; i < buffer.size(); ++i) tell(buffer.at(i));
 }
 

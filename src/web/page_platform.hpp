@@ -18,7 +18,7 @@ class PageKeys : public KeySource {
  public:
   PageKeys(KeySource& page, std::vector<RecordedKey> given);
 
-  void pump(KeyBuffer& buffer) override;
+  void gather_keys(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return page_.can_deliver_keys(); }
   void wait(int timeout_ms) override { page_.wait(timeout_ms); }
 
@@ -38,8 +38,10 @@ class PageKeys : public KeySource {
 
 class PagePlatform : public HostPlatform {
  public:
-  PagePlatform(Frontend& frontend, PageKeys& keys, TimelineSettings settings)
-      : HostPlatform(frontend, &keys, std::move(settings)), keys_(keys) {}
+  // parts: the frontend, `keys` and the real clock.
+  PagePlatform(HostParts parts, PageKeys& keys, TimelineSettings settings,
+               const MachineSetup& machine_setup)
+      : HostPlatform(parts, std::move(settings), machine_setup), keys_(keys) {}
 
   TimeOfDay time_of_day() override;
   void gather_keys(KeyBuffer& buffer) override;

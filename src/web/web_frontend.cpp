@@ -54,7 +54,7 @@ void WebFrontend::key_down(const BrowserKey& key) {
   if (const std::optional<KeyPress> press = keyboard_.press(key)) keys_.push_back(*press);
 }
 
-void WebFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
+void WebFrontend::show(const Screen& screen, std::uint64_t timeline_ns) {
   composer_.compose(screen, timeline_ns);
   const std::vector<PixelRect>& rects = composer_.changed_rects();
   if (!rects.empty()) {
@@ -71,11 +71,11 @@ void WebFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
   }
   // A run that never waits (speed max, or one behind its time) still lets the browser draw this
   // frame and take keys before it goes on.
-  if (!slept_since_present_) velumo_page_yield();
-  slept_since_present_ = false;
+  if (!slept_since_show_) velumo_page_yield();
+  slept_since_show_ = false;
 }
 
-void WebFrontend::pump(KeyBuffer& buffer) {
+void WebFrontend::gather_keys(KeyBuffer& buffer) {
   while (!keys_.empty()) {
     buffer.push(keys_.front());  // beyond the buffer's capacity a press is lost, as typed
     keys_.pop_front();
@@ -85,7 +85,7 @@ void WebFrontend::pump(KeyBuffer& buffer) {
 void WebFrontend::wait(int timeout_ms) {
   if (!keys_.empty()) return;
   emscripten_sleep(static_cast<unsigned>(std::max(timeout_ms, 1)));
-  slept_since_present_ = true;
+  slept_since_show_ = true;
 }
 
 std::chrono::steady_clock::duration WebFrontend::sleep_until(
@@ -93,7 +93,7 @@ std::chrono::steady_clock::duration WebFrontend::sleep_until(
   using Clock = std::chrono::steady_clock;
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
   if (wait.count() > 0) emscripten_sleep(static_cast<unsigned>(wait.count()));
-  slept_since_present_ = true;
+  slept_since_show_ = true;
   // A hidden page gets its timers late and seldom: what it lost is left out of the timeline, and
   // while it stays hidden the run stands still.
   if (!velumo_page_hidden_since_asked()) return {};

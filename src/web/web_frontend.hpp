@@ -31,9 +31,9 @@ class WebFrontend : public InteractiveFrontend {
   void key_down(const BrowserKey& key);
 
   bool shows_frames() const override { return true; }
-  void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  void show(const Screen& screen, std::uint64_t timeline_ns) override;
   std::uint64_t frames_shown() const override { return frames_shown_; }
-  void pump(KeyBuffer& buffer) override;
+  void gather_keys(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return true; }
   void wait(int timeout_ms) override;
   std::chrono::steady_clock::duration sleep_until(
@@ -46,7 +46,7 @@ class WebFrontend : public InteractiveFrontend {
   std::vector<std::uint8_t> rgba_;  // for rgba_bytes only
   std::vector<std::int32_t> rects_;
   std::uint64_t frames_shown_ = 0;
-  bool slept_since_present_ = false;
+  bool slept_since_show_ = false;
   WebKeyboard keyboard_;
   std::deque<KeyPress> keys_;
 };

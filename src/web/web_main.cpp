@@ -11,6 +11,7 @@
 #include "host/outputs/state_dump.hpp"
 #include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
+#include "host/timeline/real_clock.hpp"
 #include "services/runtime/program_frame.hpp"
 #include "web/page_bridge.hpp"
 #include "web/page_platform.hpp"
@@ -70,7 +71,6 @@ int main(int argc, char** argv) {
   timeline.clock_readings = options.clock_readings;
   timeline.costs = original_machine_costs();
   PageKeys keys(frontend, run.keys);
-  PagePlatform platform(frontend, keys, timeline);
 
   // The page is the console: reports go on the screen, and without `input` keys come from it.
   MachineSetup setup;
@@ -79,13 +79,14 @@ int main(int argc, char** argv) {
   setup.raw_command_tail = options.raw_command_tail;
   setup.input_redirected = run.input.has_value();
   setup.output_redirected = false;
-  Machine machine(platform, setup);
-  platform.attach(machine.screen, machine.keyboard.buffer);
+  const SteadyClock real_clock;
+  PagePlatform platform({frontend, &keys, real_clock}, keys, timeline, setup);
+  Machine& machine = platform.machine();
 
   const ProgramEnd end = run_program(machine, run_display_program);
 
   // The page keeps showing what the user saw last, as a screenshot at the end holds it.
-  frontend.present(machine.screen, platform.now_ns());
+  frontend.show(machine.screen, platform.now_ns());
   velumo_page_ended(state_dump(machine).c_str(), end.error_number);
   return 0;
 }

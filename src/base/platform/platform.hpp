@@ -93,14 +93,28 @@ class Platform {
   virtual void write_standard_output(std::string_view bytes) = 0;
 
  protected:
+  // The timeline is the platform's alone: the machine moves it on by charging its work, the
+  // implementation by passing waiting time, and nothing else writes it. What an implementation
+  // decides is what each operation costs and where the next deadline lies.
+  void set_costs(const CostTable& costs) { costs_ = costs; }
+  void set_deadline(std::uint64_t deadline_ns) { deadline_ns_ = deadline_ns; }
+  // Time that passed while the machine waited (for input, in a paced run): the timeline moves on
+  // to `until_ns` unless it is there already, and a deadline reached gets control as between two
+  // operations.
+  void pass_time(std::uint64_t until_ns) {
+    if (until_ns > now_ns_) now_ns_ = until_ns;
+    if (now_ns_ >= deadline_ns_) on_deadline();
+  }
+  std::uint64_t deadline_ns() const { return deadline_ns_; }
+
+  // The timeline has reached the deadline; the implementation sets the next one.
   virtual void on_deadline() = 0;
 
+ private:
   CostTable costs_{};
   std::uint64_t now_ns_ = 0;
   std::uint64_t deadline_ns_ = UINT64_MAX;
   bool ending_ = false;
-
- private:
   std::array<std::uint64_t, COST_KINDS> operations_{};
 };
 

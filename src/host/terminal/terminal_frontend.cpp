@@ -113,14 +113,14 @@ class TerminalFrontend final : public InteractiveFrontend {
   }
 
   bool shows_frames() const override { return true; }
-  void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  void show(const Screen& screen, std::uint64_t timeline_ns) override;
   std::uint64_t frames_shown() const override { return frames_shown_; }
   double frame_seconds() const override {
     return std::chrono::duration<double>(frame_interval_).count();
   }
-  void pump(KeyBuffer& buffer) override {
+  void gather_keys(KeyBuffer& buffer) override {
     follow_job_control();
-    if (keys_) keys_->pump(buffer);
+    if (keys_) keys_->gather_keys(buffer);
   }
   bool can_deliver_keys() const override { return keys_ != nullptr; }
   void wait(int timeout_ms) override {
@@ -185,7 +185,7 @@ void TerminalFrontend::fit(const TerminalSize& size) {
   clear_ = true;
 }
 
-void TerminalFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
+void TerminalFrontend::show(const Screen& screen, std::uint64_t timeline_ns) {
   follow_job_control();
   const Clock::time_point start = Clock::now();
   if (finished_ || given_back_ || !pacer_.due(start)) return;

@@ -26,7 +26,7 @@ class TerminalKeySource : public TerminalKeys {
 
   bool active() const { return raw_.active(); }
 
-  void pump(KeyBuffer& buffer) override {
+  void gather_keys(KeyBuffer& buffer) override {
     if (job_control_) follow_job_control();
     read_into(0);
     // A lone ESC is told from the start of a sequence only by the quiet after it.

@@ -14,8 +14,8 @@ namespace velumo {
 class TerminalKeys : public KeySource {
  public:
   // Reads the terminal's answers to queries just sent until `is_last` says that one of them was
-  // the last one awaited, or for `timeout_ms` at most; keys typed meanwhile wait for pump(). An
-  // answer that comes later still never turns into keys.
+  // the last one awaited, or for `timeout_ms` at most; keys typed meanwhile wait for gather_keys().
+  // An answer that comes later still never turns into keys.
   virtual std::vector<std::string> read_answers(bool (*is_last)(std::string_view answer),
                                                 int timeout_ms) = 0;
 };

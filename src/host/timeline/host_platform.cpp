@@ -22,8 +22,8 @@ namespace {
 constexpr double FRAME_SECONDS = 1.0 / 60;
 constexpr std::size_t INPUT_BLOCK = 4096;
 // At full speed the timeline reaches a frame or a key poll far more often than anyone types;
-// looking for keys more often than this only costs time.
-constexpr double KEY_LOOK_SECONDS = 0.001;
+// gathering keys more often than this only costs time.
+constexpr double KEY_GATHER_SECONDS = 0.001;
 
 std::uint64_t to_ns(double seconds) {
   return static_cast<std::uint64_t>(seconds * 1e9 + 0.5);
@@ -40,29 +40,30 @@ TimeOfDay local_time_of_day() {
 
 }  // namespace
 
-HostPlatform::HostPlatform(Frontend& frontend, KeySource* keys, TimelineSettings settings)
-    : frontend_(frontend), keys_(keys), settings_(std::move(settings)) {
-  costs_ = settings_.costs;
+HostPlatform::HostPlatform(HostParts parts, TimelineSettings settings,
+                           const MachineSetup& machine_setup)
+    : frontend_(parts.frontend),
+      keys_(parts.keys),
+      clock_(parts.clock),
+      settings_(std::move(settings)),
+      machine_(*this, machine_setup) {
+  set_costs(settings_.costs);
   if (settings_.duration_seconds) end_ns_ = to_ns(*settings_.duration_seconds);
   // At speed N the timeline runs N times as fast as real time, so a frame covers N times as much.
   frame_seconds_ = std::max(FRAME_SECONDS, frontend_.frame_seconds());
   frame_interval_ns_ = to_ns(frame_seconds_ * settings_.speed.value_or(1.0));
-  real_start_ = last_present_ = RealClock::now();
+  real_start_ = last_present_ = clock_.now();
   next_frame_ns_ = frame_interval_ns_;
-  // Paced, the timeline tells the real time between two looks without a look at the clock; at
-  // full speed nothing does, and a look is due at the frames' pace at most.
-  key_look_ns_ = settings_.speed ? to_ns(KEY_LOOK_SECONDS * *settings_.speed) : frame_interval_ns_;
-  deadline_ns_ = next_deadline();
-}
-
-void HostPlatform::attach(const Screen& screen, KeyBuffer& keys) {
-  screen_ = &screen;
-  key_buffer_ = &keys;
+  // Paced, the timeline tells the real time between two gatherings without a look at the clock;
+  // at full speed nothing does, and a gathering is due at the frames' pace at most.
+  key_gather_ns_ =
+      settings_.speed ? to_ns(KEY_GATHER_SECONDS * *settings_.speed) : frame_interval_ns_;
+  set_deadline(next_deadline());
 }
 
 void HostPlatform::set_sampler(TimelineSampler* sampler) {
   sampler_ = sampler;
-  deadline_ns_ = next_deadline();
+  set_deadline(next_deadline());
 }
 
 TimeOfDay HostPlatform::time_of_day() {
@@ -111,60 +112,61 @@ bool HostPlatform::wait_for_input() {
 
 int HostPlatform::input_wait_ms() const {
   const int frame_ms = static_cast<int>(frame_seconds_ * 1000);
-  if (!settings_.speed || deadline_ns_ <= now_ns_) return frame_ms;
-  const double real_ms = static_cast<double>(deadline_ns_ - now_ns_) / *settings_.speed / 1e6;
+  if (!settings_.speed || deadline_ns() <= now_ns()) return frame_ms;
+  const double real_ms = static_cast<double>(deadline_ns() - now_ns()) / *settings_.speed / 1e6;
   return std::clamp(static_cast<int>(real_ms) + 1, 1, frame_ms);
 }
 
 void HostPlatform::pass_waiting_time() {
   if (settings_.speed) {
     const double real_ns =
-        std::chrono::duration<double, std::nano>(RealClock::now() - real_start_).count();
-    const auto caught_up = static_cast<std::uint64_t>(real_ns * *settings_.speed);
-    if (caught_up > now_ns_) now_ns_ = caught_up;
-    if (now_ns_ >= deadline_ns_) on_deadline();  // the duration's end ends the run from here
+        std::chrono::duration<double, std::nano>(clock_.now() - real_start_).count();
+    // The duration's end ends the run from here.
+    pass_time(static_cast<std::uint64_t>(real_ns * *settings_.speed));
     return;
   }
-  if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) present();
-  // The timeline stands still here: only the real time since the last look counts.
-  if (key_buffer_) take_keys(*key_buffer_);
+  if (a_frame_has_passed()) present_frame();
+  // The timeline stands still here: only the real time since the last gathering counts.
+  gather_keys_now(machine_.keyboard.buffer);
 }
 
-// Keys are looked for at the frames (a window's other events must not wait for the program to
-// poll) and at the program's polls, at most once a KEY_LOOK_SECONDS of real time; the clock is
+bool HostPlatform::a_frame_has_passed() const {
+  return clock_.now() - last_present_ >= std::chrono::duration<double>(frame_seconds_);
+}
+
+// Keys are gathered at the frames (a window's other events must not wait for the program to
+// poll) and at the program's polls, at most once a KEY_GATHER_SECONDS of real time; the clock is
 // read only when the timeline has moved on by as much. From the end of the program on nothing
 // polls often, and the error prompt's discard must see every key typed before it: there every
-// gathering looks.
+// gathering reaches the key source.
 void HostPlatform::gather_keys(KeyBuffer& buffer) {
-  if (ending_) {
-    take_keys(buffer);
+  if (ending()) {
+    gather_keys_now(buffer);
   } else {
-    look_for_keys(buffer);
+    gather_keys_when_due(buffer);
   }
 }
 
-void HostPlatform::look_for_keys(KeyBuffer& buffer) {
-  if (!keys_ || now_ns_ < next_key_look_ns_) [[likely]]
+void HostPlatform::gather_keys_when_due(KeyBuffer& buffer) {
+  if (!keys_ || now_ns() < next_key_gather_ns_) [[likely]]
     return;
-  next_key_look_ns_ = now_ns_ + key_look_ns_;
-  if (RealClock::now() - last_key_look_ < std::chrono::duration<double>(KEY_LOOK_SECONDS)) return;
-  take_keys(buffer);
+  next_key_gather_ns_ = now_ns() + key_gather_ns_;
+  if (clock_.now() - last_key_gather_ < std::chrono::duration<double>(KEY_GATHER_SECONDS)) return;
+  gather_keys_now(buffer);
 }
 
-void HostPlatform::take_keys(KeyBuffer& buffer) {
-  last_key_look_ = RealClock::now();
-  if (keys_) keys_->pump(buffer);
+void HostPlatform::gather_keys_now(KeyBuffer& buffer) {
+  last_key_gather_ = clock_.now();
+  if (keys_) keys_->gather_keys(buffer);
 }
 
 bool HostPlatform::wait_for_key(KeyBuffer& buffer) {
   for (;;) {
-    take_keys(buffer);
+    gather_keys_now(buffer);
     if (!buffer.empty()) return true;
     if (should_stop() || !keys_ || !keys_->can_deliver_keys()) return false;
     keys_->wait(static_cast<int>(frame_seconds_ * 1000));
-    if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) {
-      present();
-    }
+    if (a_frame_has_passed()) present_frame();
   }
 }
 
@@ -186,7 +188,7 @@ bool HostPlatform::should_stop() const {
 
 std::uint64_t HostPlatform::next_deadline() const {
   std::uint64_t deadline = next_frame_ns_;
-  if (end_ns_ && !ending_ && *end_ns_ < deadline) deadline = *end_ns_;
+  if (end_ns_ && !ending() && *end_ns_ < deadline) deadline = *end_ns_;
   if (sampler_ && before_end(sampler_->next_moment_ns())) {
     deadline = std::min(deadline, sampler_->next_moment_ns());
   }
@@ -200,46 +202,44 @@ bool HostPlatform::before_end(std::uint64_t moment_ns) const {
 }
 
 void HostPlatform::take_samples() {
-  if (!sampler_ || !screen_) return;
-  while (sampler_->next_moment_ns() <= now_ns_ && before_end(sampler_->next_moment_ns())) {
-    sampler_->sample(*screen_, now_ns_);
+  if (!sampler_) return;
+  while (sampler_->next_moment_ns() <= now_ns() && before_end(sampler_->next_moment_ns())) {
+    sampler_->sample(machine_.screen, now_ns());
   }
 }
 
 void HostPlatform::on_deadline() {
   // Samples first: the moments just before the end still show the screen as it stood.
   take_samples();
-  if (!ending_) {
+  if (!ending()) {
     if (should_stop()) throw ProgramEnd{};
-    if (end_ns_ && now_ns_ >= *end_ns_) throw ProgramEnd{};
+    if (end_ns_ && now_ns() >= *end_ns_) throw ProgramEnd{};
   }
-  if (now_ns_ >= next_frame_ns_) frame_tick();
-  deadline_ns_ = next_deadline();
+  if (now_ns() >= next_frame_ns_) frame_tick();
+  set_deadline(next_deadline());
 }
 
 void HostPlatform::frame_tick() {
   if (settings_.speed) {
     // Paced: wait until real time has caught up with the timeline, then show the frame.
     const auto due = real_start_ + std::chrono::nanoseconds(static_cast<std::uint64_t>(
-                                       static_cast<double>(now_ns_) / *settings_.speed));
-    if (due > RealClock::now()) real_start_ += frontend_.sleep_until(due);
-    present();
+                                       static_cast<double>(now_ns()) / *settings_.speed));
+    if (due > clock_.now()) real_start_ += frontend_.sleep_until(due);
+    present_frame();
     next_frame_ns_ += frame_interval_ns_;
-    if (next_frame_ns_ <= now_ns_) next_frame_ns_ = now_ns_ + frame_interval_ns_;
+    if (next_frame_ns_ <= now_ns()) next_frame_ns_ = now_ns() + frame_interval_ns_;
   } else {
     // Never waiting: still about one frame per real display refresh.
-    if (RealClock::now() - last_present_ >= std::chrono::duration<double>(frame_seconds_)) {
-      present();
-    }
-    next_frame_ns_ = now_ns_ + frame_interval_ns_;
+    if (a_frame_has_passed()) present_frame();
+    next_frame_ns_ = now_ns() + frame_interval_ns_;
   }
-  if (key_buffer_) look_for_keys(*key_buffer_);
+  gather_keys_when_due(machine_.keyboard.buffer);
 }
 
-void HostPlatform::present() {
-  last_present_ = RealClock::now();
-  if (!screen_ || !frontend_.shows_frames()) return;
-  frontend_.present(*screen_, now_ns_);
+void HostPlatform::present_frame() {
+  last_present_ = clock_.now();
+  if (!frontend_.shows_frames()) return;
+  frontend_.show(machine_.screen, now_ns());
   ++frames_presented_;
   frames_shown_ = frontend_.frames_shown();
 }

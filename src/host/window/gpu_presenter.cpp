@@ -54,7 +54,7 @@ class GpuPresenter final : public Presenter {
   GpuPresenter(SdlRenderer renderer, Aspect aspect, bool fill);
 
   bool prepare() override;
-  bool present(const Frame& frame, const std::vector<PixelRect>& changed) override;
+  bool update(const Frame& frame, const std::vector<PixelRect>& changed) override;
   void redraw() override { redraw_ = true; }
   void resend() override { resend_ = true; }
   void abandon_display() override {
@@ -119,7 +119,7 @@ bool GpuPresenter::send(const Frame& frame, const std::vector<PixelRect>& parts)
   return sent;
 }
 
-bool GpuPresenter::present(const Frame& frame, const std::vector<PixelRect>& changed) {
+bool GpuPresenter::update(const Frame& frame, const std::vector<PixelRect>& changed) {
   const std::vector<PixelRect>& parts = resend_ ? WHOLE_FRAME : changed;
   if (parts.empty() && !redraw_) return false;
   // What did not go is sent whole next time.

@@ -17,14 +17,14 @@ class Presenter {
   // to draw in (SDL_GetError() says why).
   virtual bool prepare() = 0;
 
-  // Sends to the window what changed in `frame` since the last present (`changed`, frame
+  // Sends to the window what changed in `frame` since the last update (`changed`, frame
   // pixels), or the whole picture after redraw() or resend(). False when nothing was sent.
-  virtual bool present(const Frame& frame, const std::vector<PixelRect>& changed) = 0;
-  // The window's picture is gone (exposed, shown again, resized): drawn whole at the next present
+  virtual bool update(const Frame& frame, const std::vector<PixelRect>& changed) = 0;
+  // The window's picture is gone (exposed, shown again, resized): drawn whole at the next update
   // from what was sent.
   virtual void redraw() = 0;
   // What was sent is gone or out of date (the textures were reset, changes went unseen while the
-  // window was hidden): the whole frame is sent again at the next present.
+  // window was hidden): the whole frame is sent again at the next update.
   virtual void resend() = 0;
   // Black over the whole window, at once.
   virtual void blank() {}

@@ -24,7 +24,7 @@ bool ProcessorPresenter::fit_window_pixels() {
   return true;
 }
 
-bool ProcessorPresenter::present(const Frame& frame, const std::vector<PixelRect>& changed) {
+bool ProcessorPresenter::update(const Frame& frame, const std::vector<PixelRect>& changed) {
   changes_.insert(changes_.end(), changed.begin(), changed.end());
   if (!fit_window_pixels()) return false;
   if (!redraw_ && changes_.empty()) return false;

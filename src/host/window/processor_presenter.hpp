@@ -23,7 +23,7 @@ class ProcessorPresenter final : public Presenter {
       : window_(window), aspect_(aspect), fit_(fit) {}
 
   bool prepare() override { return fit_window_pixels(); }
-  bool present(const Frame& frame, const std::vector<PixelRect>& changed) override;
+  bool update(const Frame& frame, const std::vector<PixelRect>& changed) override;
   void redraw() override { redraw_ = true; }
   void resend() override {
     redraw_ = true;

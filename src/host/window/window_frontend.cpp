@@ -71,9 +71,9 @@ class WindowFrontend final : public InteractiveFrontend {
   void lose_display() { display_lost_ = true; }
 
   bool shows_frames() const override { return true; }
-  void present(const Screen& screen, std::uint64_t timeline_ns) override;
+  void show(const Screen& screen, std::uint64_t timeline_ns) override;
   std::uint64_t frames_shown() const override { return frames_shown_; }
-  void pump(KeyBuffer& buffer) override;
+  void gather_keys(KeyBuffer& buffer) override;
   bool can_deliver_keys() const override { return !closed_; }
   void wait(int timeout_ms) override;
   bool closed() const override { return closed_; }
@@ -235,11 +235,11 @@ bool WindowFrontend::finish_opening(std::string& error) {
     return false;
   }
   // Black from the first moment, before the program has drawn anything.
-  presenter_->present(composer_.frame(), {});
+  presenter_->update(composer_.frame(), {});
   return true;
 }
 
-void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
+void WindowFrontend::show(const Screen& screen, std::uint64_t timeline_ns) {
   if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
@@ -251,33 +251,33 @@ void WindowFrontend::present(const Screen& screen, std::uint64_t timeline_ns) {
     if (!changed.empty()) presenter_->resend();
     return;
   }
-  if (presenter_->present(composer_.frame(), changed)) ++frames_shown_;
+  if (presenter_->update(composer_.frame(), changed)) ++frames_shown_;
 }
 
-void WindowFrontend::pump(KeyBuffer& buffer) {
+void WindowFrontend::gather_keys(KeyBuffer& buffer) {
   if (display_lost()) display_lost_ = true;
   if (display_lost_) closed_ = true;
   if (closed_) return;
   keep_watching_display();
   // The events are read in a step of their own: SDL's X11 code uses what Xlib returns unchecked
   // (the keyboard's modifier map among it), and Xlib returns nothing once the server is gone.
-  struct Pumping {
+  struct Gathering {
     WindowFrontend& frontend;
     KeyBuffer& buffer;
-  } pumping{*this, buffer};
+  } gathering{*this, buffer};
   const bool kept = run_unless_display_lost(
       [](void* context) {
-        auto& p = *static_cast<Pumping*>(context);
+        auto& p = *static_cast<Gathering*>(context);
         SDL_Event event;
         while (!p.frontend.closed_ && SDL_PollEvent(&event)) p.frontend.handle(event, p.buffer);
       },
-      &pumping);
+      &gathering);
   if (!kept) display_lost_ = closed_ = true;
 }
 
 void WindowFrontend::wait(int timeout_ms) {
   if (closed_ || display_lost_) return;
-  // Waiting reads the events as the pump does, in a step of its own for the same reason.
+  // Waiting reads the events as gathering keys does, in a step of its own for the same reason.
   if (!run_unless_display_lost(
           [](void* timeout) { SDL_WaitEventTimeout(nullptr, *static_cast<int*>(timeout)); },
           &timeout_ms)) {
@@ -310,7 +310,7 @@ void WindowFrontend::handle(const SDL_Event& event, KeyBuffer& buffer) {
       return;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      // The textures' contents are gone; the plane is sent again at the next present.
+      // The textures' contents are gone; the plane is sent again at the next update.
       presenter_->resend();
       return;
     case SDL_KEYDOWN:
