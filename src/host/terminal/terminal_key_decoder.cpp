@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "services/keyboard/key_catalogue.hpp"
+#include "services/text/utf8.hpp"
 
 namespace velumo {
 namespace {

@@ -1,4 +1,5 @@
 #include "services/keyboard/key_catalogue.hpp"
+#include "services/text/utf8.hpp"
 
 #include <array>
 
