@@ -72,7 +72,7 @@ std::optional<char> control_letter(const BrowserKey& key) {
 
 // A key the machine has by name, or Ctrl with a letter; nothing where the key is a character.
 std::optional<KeyPress> named_press(const BrowserKey& key) {
-  const HeldKeys held{key.shift, key.alt, key.ctrl};
+  const HeldKeys held{.shift = key.shift, .grph = key.alt, .ctrl = key.ctrl};
   if (const auto control = named_in(CONTROL_KEYS, key.key)) {
     return control_key_press(*control, held);
   }

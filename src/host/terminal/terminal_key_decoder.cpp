@@ -51,7 +51,7 @@ KeyPress from_single_byte(std::uint8_t byte, bool grph) {
 std::optional<HeldKeys> xterm_modifiers(int parameter) {
   if (parameter < 1 || parameter > 16) return std::nullopt;
   const int held = parameter - 1;
-  return HeldKeys{(held & 1) != 0, (held & (2 | 8)) != 0, (held & 4) != 0};
+  return HeldKeys{.shift = (held & 1) != 0, .grph = (held & (2 | 8)) != 0, .ctrl = (held & 4) != 0};
 }
 
 // What a sequence names, before its modifiers are applied.

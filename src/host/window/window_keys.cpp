@@ -76,8 +76,9 @@ std::optional<char> control_letter(const SDL_Keysym& keysym) {
 }
 
 std::optional<KeyPress> press_for_key(const SDL_Keysym& keysym) {
-  const HeldKeys held{(keysym.mod & KMOD_SHIFT) != 0, (keysym.mod & KMOD_ALT) != 0,
-                      (keysym.mod & KMOD_CTRL) != 0};
+  const HeldKeys held{.shift = (keysym.mod & KMOD_SHIFT) != 0,
+                      .grph = (keysym.mod & KMOD_ALT) != 0,
+                      .ctrl = (keysym.mod & KMOD_CTRL) != 0};
   if (const auto control = control_key(keysym.sym)) return control_key_press(*control, held);
   if (keysym.sym >= SDLK_F1 && keysym.sym <= SDLK_F10) {
     return function_key_press(static_cast<int>(keysym.sym - SDLK_F1) + 1, held);
