@@ -21,13 +21,14 @@ velumo_sources(VELUMO_PLATFORM_SOURCES base/platform run_time_error.cpp)
 # library's iconv (cp932_iconv.cpp) or from tables made from it at build time (cp932_tables.cpp,
 # for a C library without it): each build leaves out the other.
 set(VELUMO_MACHINE_SOURCES)
-velumo_sources(VELUMO_MACHINE_SOURCES machine/services/keyboard key_buffer.cpp poll_key.cpp)
+velumo_sources(VELUMO_MACHINE_SOURCES machine/services/keyboard key_buffer.cpp key_catalogue.cpp
+  poll_key.cpp)
 velumo_sources(VELUMO_MACHINE_SOURCES machine/services/numbers clock.cpp random_source.cpp
   single.cpp)
 velumo_sources(VELUMO_MACHINE_SOURCES machine/services/screen graphics_plane.cpp screen.cpp
   text_layer.cpp text_output.cpp)
 velumo_sources(VELUMO_MACHINE_SOURCES machine/services/text cp932_iconv.cpp cp932_tables.cpp
-  shift_jis.cpp text_operations.cpp)
+  shift_jis.cpp text_operations.cpp utf8.cpp)
 velumo_sources(VELUMO_MACHINE_SOURCES machine/services/runtime machine.cpp program_frame.cpp)
 velumo_sources(VELUMO_MACHINE_SOURCES machine/display display_program.cpp message_phase.cpp
   scatter_phase.cpp start_up.cpp)
