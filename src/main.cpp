@@ -13,6 +13,7 @@
 #include "host/command_line/idle_options.hpp"
 #include "host/command_line/options.hpp"
 #include "host/command_line/preset_list.hpp"
+#include "host/command_line/resolved_display.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/none_frontend.hpp"
 #include "host/outputs/gif_recorder.hpp"
@@ -50,16 +51,16 @@ WindowSettings window_settings(const Options& options) {
 
 // The display a run gets: with auto, a window when a graphical display answers, else the terminal
 // when standard output is one, else none, but only for a run that ends by itself.
-Fallible<ChosenDisplay> choose_display(const Options& options) {
-  const ChosenDisplay window = wants_handed_over_window(window_settings(options))
-                                   ? ChosenDisplay::given_window
-                                   : ChosenDisplay::own_window;
+Fallible<ResolvedDisplay> resolve_display(const Options& options) {
+  const ResolvedDisplay window = wants_handed_over_window(window_settings(options))
+                                     ? ResolvedDisplay::given_window
+                                     : ResolvedDisplay::own_window;
   switch (options.display) {
-    case DisplayChoice::window:
+    case RequestedDisplay::window:
       return window;
-    case DisplayChoice::terminal:
-      return ChosenDisplay::terminal;
-    case DisplayChoice::automatic: {
+    case RequestedDisplay::terminal:
+      return ResolvedDisplay::terminal;
+    case RequestedDisplay::automatic: {
       if (wants_handed_over_window(window_settings(options))) return window;
       // No window is no failure yet: the terminal, or none, may show the run instead.
       const Fallible<void> desktop = desktop_available();
@@ -68,8 +69,8 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
       const Fallible<void> terminal = isatty(STDOUT_FILENO)
                                           ? terminal_places_the_cursor(std::getenv("TERM"))
                                           : Failure{"standard output is not a terminal"};
-      if (terminal) return ChosenDisplay::terminal;
-      if (options.duration_seconds) return ChosenDisplay::none;
+      if (terminal) return ResolvedDisplay::terminal;
+      if (options.duration_seconds) return ResolvedDisplay::none;
       // Nothing would show the run, nor end it: it would go on unseen for ever.
       return Failure{"nowhere to show the screen (" + desktop.failure().message + "; " +
                      terminal.failure().message +
@@ -77,10 +78,10 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
                      "--display=none with --duration, or with keys from a file or a pipe on "
                      "standard input"};
     }
-    case DisplayChoice::none:
+    case RequestedDisplay::none:
       break;
   }
-  return ChosenDisplay::none;
+  return ResolvedDisplay::none;
 }
 
 // A run with no display ends by its duration, by its keys (a file or a pipe ends with its end; a
@@ -88,7 +89,7 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
 // gives, brings no key, and nothing would end the run but a signal. Refused before any output
 // file is made, as auto refuses a run nothing would show or end.
 Fallible<void> check_the_run_can_end(const Options& options) {
-  if (options.display != DisplayChoice::none || options.duration_seconds) return {};
+  if (options.display != RequestedDisplay::none || options.duration_seconds) return {};
   if (is_redirected(STDIN_FILENO) || isatty(STDIN_FILENO)) return {};
   return Failure{
       "--display=none with no --duration and no keys (standard input is no file, "
@@ -113,23 +114,23 @@ Display interactive(std::unique_ptr<InteractiveFrontend> frontend) {
 }
 
 Fallible<Display> make_display(const Options& options, const Font& font, bool input_redirected) {
-  const Fallible<ChosenDisplay> chosen = choose_display(options);
-  if (!chosen) return chosen.failure();
+  const Fallible<ResolvedDisplay> resolved = resolve_display(options);
+  if (!resolved) return resolved.failure();
   // Before a terminal display takes the screen over, where they would be lost.
-  for (const std::string& warning : idle_option_warnings(options, *chosen)) warn(warning);
-  switch (*chosen) {
-    case ChosenDisplay::own_window:
-    case ChosenDisplay::given_window: {
+  for (const std::string& warning : idle_option_warnings(options, *resolved)) warn(warning);
+  switch (*resolved) {
+    case ResolvedDisplay::own_window:
+    case ResolvedDisplay::given_window: {
       auto window = open_window(window_settings(options), font);
       if (!window) return window.failure();
       return interactive(std::move(*window));
     }
-    case ChosenDisplay::terminal: {
+    case ResolvedDisplay::terminal: {
       auto terminal = make_terminal_frontend(options.terminal_mode, font);
       if (!terminal) return terminal.failure();
       return interactive(std::move(*terminal));
     }
-    case ChosenDisplay::none:
+    case ResolvedDisplay::none:
       break;
   }
   // With nothing shown, keys still come from the terminal when standard input is one.

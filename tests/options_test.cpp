@@ -78,9 +78,9 @@ TEST(Options, EachOptionTakesItsGoodValues) {
   const GoodCase cases[] = {
       {{}, [](Options&) {}},
       {{"--display=auto"}, [](Options&) {}},
-      {{"--display=window"}, [](Options& o) { o.display = DisplayChoice::window; }},
-      {{"--display=terminal"}, [](Options& o) { o.display = DisplayChoice::terminal; }},
-      {{"--display=none"}, [](Options& o) { o.display = DisplayChoice::none; }},
+      {{"--display=window"}, [](Options& o) { o.display = RequestedDisplay::window; }},
+      {{"--display=terminal"}, [](Options& o) { o.display = RequestedDisplay::terminal; }},
+      {{"--display=none"}, [](Options& o) { o.display = RequestedDisplay::none; }},
       {{"--terminal-mode=auto"}, [](Options&) {}},
       {{"--terminal-mode=kitty"}, [](Options& o) { o.terminal_mode = TerminalMode::kitty; }},
       {{"--terminal-mode=sixels"}, [](Options& o) { o.terminal_mode = TerminalMode::sixels; }},
@@ -136,7 +136,7 @@ TEST(Options, EachOptionTakesItsGoodValues) {
       {{"--root"}, [](Options& o) { o.root = true; }},
       {{"--display=window", "--root"},
        [](Options& o) {
-         o.display = DisplayChoice::window;
+         o.display = RequestedDisplay::window;
          o.root = true;
        }},
       {{"--aspect=square"}, [](Options&) {}},
@@ -193,7 +193,7 @@ TEST(Options, TheLastOfARepeatedOptionWins) {
          o.clock_readings = {{3, 0, 0, 0}};
        }},
       {{"--display=none", "--display=window"},
-       [](Options& o) { o.display = DisplayChoice::window; }},
+       [](Options& o) { o.display = RequestedDisplay::window; }},
       {{"--font=a.hex", "--font=b.hex"}, [](Options& o) { o.font_file = "b.hex"; }},
       {{"--stats", "--stats"}, [](Options& o) { o.stats = true; }},
   };
