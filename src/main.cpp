@@ -27,8 +27,8 @@
 #include "host/terminal/cursor_addressing.hpp"
 #include "host/terminal/terminal_frontend.hpp"
 #include "host/terminal/terminal_key_source.hpp"
-#include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
+#include "host/timeline/run_settings.hpp"
 #include "host/window_part/window_part_loader.hpp"
 #include "services/runtime/program_frame.hpp"
 
@@ -115,19 +115,19 @@ Display interactive(std::unique_ptr<InteractiveFrontend> frontend) {
 
 Fallible<Display> make_display(const Options& options, const Font& font, bool input_redirected) {
   const Fallible<ResolvedDisplay> resolved = resolve_display(options);
-  if (!resolved) return resolved.failure();
+  VELUMO_TRY(resolved);
   // Before a terminal display takes the screen over, where they would be lost.
   for (const std::string& warning : idle_option_warnings(options, *resolved)) warn(warning);
   switch (*resolved) {
     case ResolvedDisplay::own_window:
     case ResolvedDisplay::given_window: {
       auto window = open_window(window_settings(options), font);
-      if (!window) return window.failure();
+      VELUMO_TRY(window);
       return interactive(std::move(*window));
     }
     case ResolvedDisplay::terminal: {
       auto terminal = make_terminal_frontend(options.terminal_mode, font);
-      if (!terminal) return terminal.failure();
+      VELUMO_TRY(terminal);
       return interactive(std::move(*terminal));
     }
     case ResolvedDisplay::none:
@@ -155,105 +155,104 @@ void start_early(int, char**, char**) {
 [[gnu::section(".preinit_array"), gnu::used]] constexpr void (*EARLY_START)(int, char**,
                                                                             char**) = start_early;
 
-}  // namespace
+// ---- Set-up
 
-int main(int argc, char** argv) {
-  // First of all: a usage error written to a broken pipe must not end the program by a signal,
-  // and no file opened below may take the number of a closed standard handle.
+// First of all: a usage error written to a broken pipe must not end the program by a signal, and
+// no file opened below may take the number of a closed standard handle.
+Fallible<Options> read_the_command_line(int argc, char** argv) {
   install_signal_handlers();
-  if (Fallible<void> handles = open_closed_standard_handles(); !handles) {
-    return usage_error(handles.failure());
-  }
-  const CommandLine command_line = parse_command_line(argc, argv);
-  if (!command_line) return usage_error(command_line.failure());
-  const Options& options = *command_line;
-  if (options.help) {
-    std::fputs(help_text().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(version_text().c_str(), stdout);
-    return 0;
-  }
-  if (options.list_presets) {
-    std::fputs(preset_list_text().c_str(), stdout);
-    return 0;
-  }
+  VELUMO_TRY(open_closed_standard_handles());
+  return parse_command_line(argc, argv);
+}
 
-  if (Fallible<void> can_end = check_the_run_can_end(options); !can_end) {
-    return usage_error(can_end.failure());
-  }
-  if (Fallible<void> conversions = check_text_conversions(); !conversions) {
-    return usage_error(conversions.failure());
-  }
-  std::optional<Font> font_file;
-  if (!options.font_file.empty()) {
-    Fallible<Font> loaded = load_hex_font(options.font_file);
-    if (!loaded) return usage_error(loaded.failure());
-    font_file = std::move(*loaded);
-  }
-  const Font& font = font_file ? *font_file : Font::builtin();
-  // Outputs are opened before anything runs, so that an unwritable path is reported at once; what
-  // they write takes their place only when it is complete.
+// What --help, --version and --list-presets print in place of a run; nothing for a run.
+std::optional<std::string> answer_in_place_of_a_run(const Options& options) {
+  if (options.help) return help_text();
+  if (options.version) return version_text();
+  if (options.list_presets) return preset_list_text();
+  return std::nullopt;
+}
+
+// What a run is made of before the machine exists. Moved as a whole, so what its parts refer to
+// (the font, which the display and the recorder keep) lives on the heap.
+struct RunParts {
+  std::unique_ptr<const Font> font_file;  // none: the built-in glyphs
   OutputFiles outputs;
-  if (Fallible<void> opened = outputs.open({options.screenshot_file, options.dump_state_file,
-                                            options.record_file, options.font_file});
-      !opened) {
-    return usage_error(opened.failure());
+  std::unique_ptr<GifRecorder> recorder;  // none: no recording asked for
+  StandardRedirections redirections;
+  Display display;
+
+  const Font& font() const { return font_file ? *font_file : Font::builtin(); }
+};
+
+Fallible<std::unique_ptr<const Font>> load_font(const Options& options) {
+  if (options.font_file.empty()) return std::unique_ptr<const Font>();
+  Fallible<Font> loaded = load_hex_font(options.font_file);
+  VELUMO_TRY(loaded);
+  return std::make_unique<const Font>(std::move(*loaded));
+}
+
+// Every check and every part of the run, in order, the first failure ending it: outputs are
+// opened before anything runs, so that an unwritable path is reported at once (what they write
+// takes their place only when it is complete), and the display comes last.
+Fallible<RunParts> set_up(const Options& options) {
+  VELUMO_TRY(check_the_run_can_end(options));
+  VELUMO_TRY(check_text_conversions());
+  RunParts parts;
+  Fallible<std::unique_ptr<const Font>> font_file = load_font(options);
+  VELUMO_TRY(font_file);
+  parts.font_file = std::move(*font_file);
+  VELUMO_TRY(parts.outputs.open(
+      {options.screenshot_file, options.dump_state_file, options.record_file, options.font_file}));
+  if (std::unique_ptr<OutputFile> recording = parts.outputs.take_recording()) {
+    Fallible<std::unique_ptr<GifRecorder>> recorder =
+        GifRecorder::open(std::move(recording), options.record_fps, parts.font());
+    VELUMO_TRY(recorder);
+    parts.recorder = std::move(*recorder);
   }
-  std::unique_ptr<GifRecorder> recorder;
-  if (std::unique_ptr<OutputFile> recording = outputs.take_recording()) {
-    Fallible<std::unique_ptr<GifRecorder>> opened =
-        GifRecorder::open(std::move(recording), options.record_fps, font);
-    if (!opened) return usage_error(opened.failure());
-    recorder = std::move(*opened);
-  }
+  parts.redirections = {.input = is_redirected(STDIN_FILENO),
+                        .output = is_redirected(STDOUT_FILENO)};
+  Fallible<Display> display = make_display(options, parts.font(), parts.redirections.input);
+  VELUMO_TRY(display);
+  parts.display = std::move(*display);
+  return parts;
+}
 
-  const bool input_redirected = is_redirected(STDIN_FILENO);
-  const bool output_redirected = is_redirected(STDOUT_FILENO);
-  Fallible<Display> display = make_display(options, font, input_redirected);
-  if (!display) return usage_error(display.failure());
-  std::unique_ptr<Frontend>& frontend = display->frontend;
+// ---- End
 
-  TimelineSettings timeline;
-  // A display that shows nothing has nothing to pace; the others run at the original's tempo.
-  if (options.speed && !options.speed->max) timeline.speed = options.speed->factor;
-  if (!options.speed && frontend->shows_frames()) timeline.speed = 1.0;
-  timeline.duration_seconds = options.duration_seconds;
-  timeline.clock_readings = options.clock_readings;
-  timeline.costs = original_machine_costs();
-  HostPlatform platform(*frontend, display->keys, timeline);
-  platform.set_sampler(recorder.get());
-
-  MachineSetup setup;
-  setup.text_rows = options.text_rows;
-  setup.model = options.colour_model;
-  setup.raw_command_tail = options.raw_command_tail;
-  setup.input_redirected = input_redirected;
-  setup.output_redirected = output_redirected;
-  Machine machine(platform, setup);
-  platform.attach(machine.screen, machine.keyboard.buffer);
-
-  const ProgramEnd end = run_program(machine, run_display_program);
-
-  // What the user saw last, before the console is given back.
-  std::vector<Failure> failed_outputs = outputs.write(machine, font, platform.now_ns());
-  if (recorder) {
+// What the user saw last, written before the console is given back; a failure for each output
+// that could not be written whole.
+std::vector<Failure> write_the_outputs(RunParts& parts, const Machine& machine,
+                                       HostPlatform& platform) {
+  std::vector<Failure> failed = parts.outputs.write(machine, parts.font(), platform.now_ns());
+  if (parts.recorder) {
     // The recording ends with its last moment; the console's restoration is no part of it.
     platform.set_sampler(nullptr);
-    if (Fallible<void> finished = recorder->finish(); !finished) {
-      failed_outputs.push_back(finished.failure());
+    if (Fallible<void> finished = parts.recorder->finish(); !finished) {
+      failed.push_back(finished.failure());
     }
   }
-  restore_console(machine);
-  frontend->finish(machine.screen);
-  const bool text_stays_visible = frontend->leaves_text_visible();
-  // The terminal's modes and the window are given back before anything more is written.
-  display->separate_keys.reset();
-  frontend.reset();
+  return failed;
+}
 
+// The console as the machine leaves it, then the terminal's modes and the window given back
+// before anything more is written. Whether the machine's last text is still to be seen.
+bool give_the_console_back(Display& display, Machine& machine) {
+  restore_console(machine);
+  display.frontend->finish(machine.screen);
+  const bool text_stays_visible = display.frontend->leaves_text_visible();
+  display.separate_keys.reset();
+  display.frontend.reset();
+  return text_stays_visible;
+}
+
+// The exit status, and the lines standard error is left with.
+int end_the_run(const Options& options, RunParts& parts, Machine& machine, HostPlatform& platform,
+                const ProgramEnd& end) {
+  const std::vector<Failure> failed_outputs = write_the_outputs(parts, machine, platform);
+  const bool text_stays_visible = give_the_console_back(parts.display, machine);
   // A report written on a screen that is gone by now is repeated where the user can read it.
-  if (end.error_number != 0 && !output_redirected && !text_stays_visible) {
+  if (end.error_number != 0 && !parts.redirections.output && !text_stays_visible) {
     const std::string report = report_for_stream(error_report(end));
     std::fputs(report.c_str(), stderr);
   }
@@ -265,4 +264,33 @@ int main(int argc, char** argv) {
   }
   if (options.stats) std::fputs(run_statistics(platform).c_str(), stderr);
   return 0;
+}
+
+// ---- Run
+
+// The machine on its timeline, shown on the display set up, from the start-up sequence to the
+// end of the display program; then the end.
+int run(const Options& options, RunParts& parts) {
+  Display& display = parts.display;
+  HostPlatform platform(*display.frontend, display.keys,
+                        timeline_settings(options, display.frontend->shows_frames()));
+  platform.set_sampler(parts.recorder.get());
+  Machine machine(platform, machine_setup(options, parts.redirections));
+  platform.attach(machine.screen, machine.keyboard.buffer);
+  const ProgramEnd end = run_program(machine, run_display_program);
+  return end_the_run(options, parts, machine, platform, end);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Fallible<Options> options = read_the_command_line(argc, argv);
+  if (!options) return usage_error(options.failure());
+  if (const std::optional<std::string> answer = answer_in_place_of_a_run(*options)) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
+  Fallible<RunParts> parts = set_up(*options);
+  if (!parts) return usage_error(parts.failure());
+  return run(*options, *parts);
 }
