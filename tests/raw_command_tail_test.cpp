@@ -3,23 +3,19 @@
 
 #include <cstdint>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/command_line/raw_command_tail.hpp"
 #include "services/text/shift_jis.hpp"
+#include "support/byte_strings.hpp"
 
 namespace velumo {
 namespace {
 
 using Arguments = std::vector<std::string>;
 
-std::string hex(const std::string& bytes) {
-  std::ostringstream out;
-  for (unsigned char byte : bytes) out << ' ' << std::hex << int{byte};
-  return out.str();
-}
+using testing::hex;
 
 std::string shown(const Arguments& arguments) {
   std::string out;
