@@ -1,5 +1,6 @@
 #include "support/picture.hpp"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <fstream>
@@ -46,6 +47,15 @@ CellDifferences differing_cells(int message_row, const std::function<bool(int x,
     }
   }
   return differences;
+}
+
+void expect_shows(const Picture& screen, int message_row,
+                  const std::function<bool(int x, int y)>& shows) {
+  ASSERT_EQ(screen.width, 640);
+  ASSERT_EQ(screen.height, 400);
+  const CellDifferences differences = differing_cells(message_row, shows);
+  EXPECT_EQ(differences.elsewhere, "") << "cells (row:column) the window shows otherwise";
+  EXPECT_LE(differences.in_message_row, 4);
 }
 
 }  // namespace velumo::testing

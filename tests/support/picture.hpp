@@ -35,4 +35,12 @@ struct CellDifferences {
 };
 CellDifferences differing_cells(int message_row, const std::function<bool(int x, int y)>& shows);
 
+// A window against the program's own 640 x 400 screenshot of its last state, `shows` telling for
+// each plane pixel whether the window has it lit or dark as the screenshot does. Palette and text
+// colours change on every pass, so only lit or dark is compared. The star goes on moving between
+// the look at the window and the end: each picture shows a blank where it last stood and the star
+// one column on, so up to four cells of the message's row may differ.
+void expect_shows(const Picture& screen, int message_row,
+                  const std::function<bool(int x, int y)>& shows);
+
 }  // namespace velumo::testing
