@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "display/display_program.hpp"
+#include "host/command_line/answers.hpp"
 #include "host/command_line/idle_options.hpp"
 #include "host/command_line/options.hpp"
-#include "host/command_line/preset_list.hpp"
 #include "host/command_line/resolved_display.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/none_frontend.hpp"
-#include "host/outputs/gif_recorder.hpp"
-#include "host/outputs/output_files.hpp"
+#include "host/outputs/run_files.hpp"
 #include "host/outputs/run_statistics.hpp"
 #include "host/process/descriptor_io.hpp"
 #include "host/process/signals.hpp"
@@ -165,75 +164,32 @@ Fallible<Options> read_the_command_line(int argc, char** argv) {
   return parse_command_line(argc, argv);
 }
 
-// What --help, --version and --list-presets print in place of a run; nothing for a run.
-std::optional<std::string> answer_in_place_of_a_run(const Options& options) {
-  if (options.help) return help_text();
-  if (options.version) return version_text();
-  if (options.list_presets) return preset_list_text();
-  return std::nullopt;
-}
-
-// What a run is made of before the machine exists. Moved as a whole, so what its parts refer to
-// (the font, which the display and the recorder keep) lives on the heap.
+// What a run is made of before the machine exists; moved as a whole.
 struct RunParts {
-  std::unique_ptr<const Font> font_file;  // none: the built-in glyphs
-  OutputFiles outputs;
-  std::unique_ptr<GifRecorder> recorder;  // none: no recording asked for
+  RunFiles files;
   StandardRedirections redirections;
   Display display;
-
-  const Font& font() const { return font_file ? *font_file : Font::builtin(); }
 };
 
-Fallible<std::unique_ptr<const Font>> load_font(const Options& options) {
-  if (options.font_file.empty()) return std::unique_ptr<const Font>();
-  Fallible<Font> loaded = load_hex_font(options.font_file);
-  VELUMO_TRY(loaded);
-  return std::make_unique<const Font>(std::move(*loaded));
-}
-
-// Every check and every part of the run, in order, the first failure ending it: outputs are
-// opened before anything runs, so that an unwritable path is reported at once (what they write
-// takes their place only when it is complete), and the display comes last.
+// Every check and every part of the run, in order, the first failure ending it: the files before
+// anything runs (what the outputs write takes their place only when it is complete), the display
+// last.
 Fallible<RunParts> set_up(const Options& options) {
   VELUMO_TRY(check_the_run_can_end(options));
   VELUMO_TRY(check_text_conversions());
   RunParts parts;
-  Fallible<std::unique_ptr<const Font>> font_file = load_font(options);
-  VELUMO_TRY(font_file);
-  parts.font_file = std::move(*font_file);
-  VELUMO_TRY(parts.outputs.open(
-      {options.screenshot_file, options.dump_state_file, options.record_file, options.font_file}));
-  if (std::unique_ptr<OutputFile> recording = parts.outputs.take_recording()) {
-    Fallible<std::unique_ptr<GifRecorder>> recorder =
-        GifRecorder::open(std::move(recording), options.record_fps, parts.font());
-    VELUMO_TRY(recorder);
-    parts.recorder = std::move(*recorder);
-  }
+  Fallible<RunFiles> files = open_run_files(options);
+  VELUMO_TRY(files);
+  parts.files = std::move(*files);
   parts.redirections = {.input = is_redirected(STDIN_FILENO),
                         .output = is_redirected(STDOUT_FILENO)};
-  Fallible<Display> display = make_display(options, parts.font(), parts.redirections.input);
+  Fallible<Display> display = make_display(options, parts.files.font(), parts.redirections.input);
   VELUMO_TRY(display);
   parts.display = std::move(*display);
   return parts;
 }
 
 // ---- End
-
-// What the user saw last, written before the console is given back; a failure for each output
-// that could not be written whole.
-std::vector<Failure> write_the_outputs(RunParts& parts, const Machine& machine,
-                                       HostPlatform& platform) {
-  std::vector<Failure> failed = parts.outputs.write(machine, parts.font(), platform.now_ns());
-  if (parts.recorder) {
-    // The recording ends with its last moment; the console's restoration is no part of it.
-    platform.set_sampler(nullptr);
-    if (Fallible<void> finished = parts.recorder->finish(); !finished) {
-      failed.push_back(finished.failure());
-    }
-  }
-  return failed;
-}
 
 // The console as the machine leaves it, then the terminal's modes and the window given back
 // before anything more is written. Whether the machine's last text is still to be seen.
@@ -249,7 +205,8 @@ bool give_the_console_back(Display& display, Machine& machine) {
 // The exit status, and the lines standard error is left with.
 int end_the_run(const Options& options, RunParts& parts, Machine& machine, HostPlatform& platform,
                 const ProgramEnd& end) {
-  const std::vector<Failure> failed_outputs = write_the_outputs(parts, machine, platform);
+  // What the user saw last, before the console is given back.
+  const std::vector<Failure> failed_outputs = write_run_files(parts.files, machine, platform);
   const bool text_stays_visible = give_the_console_back(parts.display, machine);
   // A report written on a screen that is gone by now is repeated where the user can read it.
   if (end.error_number != 0 && !parts.redirections.output && !text_stays_visible) {
@@ -274,7 +231,7 @@ int run(const Options& options, RunParts& parts) {
   Display& display = parts.display;
   HostPlatform platform(*display.frontend, display.keys,
                         timeline_settings(options, display.frontend->shows_frames()));
-  platform.set_sampler(parts.recorder.get());
+  platform.set_sampler(parts.files.recorder.get());
   Machine machine(platform, machine_setup(options, parts.redirections));
   platform.attach(machine.screen, machine.keyboard.buffer);
   const ProgramEnd end = run_program(machine, run_display_program);
