@@ -35,9 +35,10 @@ velumo_sources(VELUMO_MACHINE_SOURCES machine/display display_program.cpp messag
 
 # The host's core: the command line, the timeline and the process.
 set(VELUMO_HOST_CORE_SOURCES)
-velumo_sources(VELUMO_HOST_CORE_SOURCES host/command_line decimal_number.cpp error_text.cpp
-  idle_options.cpp options.cpp preset_list.cpp raw_command_tail.cpp window_id.cpp)
-velumo_sources(VELUMO_HOST_CORE_SOURCES host/timeline cost_model.cpp host_platform.cpp)
+velumo_sources(VELUMO_HOST_CORE_SOURCES host/command_line answers.cpp decimal_number.cpp
+  error_text.cpp idle_options.cpp options.cpp preset_list.cpp raw_command_tail.cpp window_id.cpp)
+velumo_sources(VELUMO_HOST_CORE_SOURCES host/timeline cost_model.cpp host_platform.cpp
+  run_settings.cpp)
 velumo_sources(VELUMO_HOST_CORE_SOURCES host/process descriptor_io.cpp signals.cpp
   standard_handles.cpp text_conversions.cpp warnings.cpp)
 
@@ -53,7 +54,7 @@ velumo_sources(VELUMO_FRAME_SOURCES host/frame changed_blocks.cpp frame.cpp fram
 # The files written at the end of a run, and the GIF recording.
 set(VELUMO_OUTPUTS_SOURCES)
 velumo_sources(VELUMO_OUTPUTS_SOURCES host/outputs gif_recorder.cpp output_file.cpp
-  output_files.cpp run_statistics.cpp state_dump.cpp)
+  output_files.cpp run_files.cpp run_statistics.cpp state_dump.cpp)
 
 # The terminal frontend.
 set(VELUMO_TERMINAL_SOURCES)

@@ -61,8 +61,8 @@ void check_options(const Options& options) {
             *options.scale);
   }
   // Whatever display the run gets, each idle option is one short plain line, at most once.
-  for (const ChosenDisplay display : {ChosenDisplay::own_window, ChosenDisplay::given_window,
-                                      ChosenDisplay::terminal, ChosenDisplay::none}) {
+  for (const ResolvedDisplay display : {ResolvedDisplay::own_window, ResolvedDisplay::given_window,
+                                        ResolvedDisplay::terminal, ResolvedDisplay::none}) {
     const std::vector<std::string> warnings = idle_option_warnings(options, display);
     require(warnings.size() <= options.given.size(), "at most one warning an option given");
     for (const std::string& warning : warnings) {

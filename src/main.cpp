@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "display/display_program.hpp"
+#include "host/command_line/answers.hpp"
 #include "host/command_line/idle_options.hpp"
 #include "host/command_line/options.hpp"
-#include "host/command_line/preset_list.hpp"
+#include "host/command_line/resolved_display.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/none_frontend.hpp"
-#include "host/outputs/gif_recorder.hpp"
-#include "host/outputs/output_files.hpp"
+#include "host/outputs/run_files.hpp"
 #include "host/outputs/run_statistics.hpp"
 #include "host/process/descriptor_io.hpp"
 #include "host/process/signals.hpp"
@@ -26,9 +26,9 @@
 #include "host/terminal/cursor_addressing.hpp"
 #include "host/terminal/terminal_frontend.hpp"
 #include "host/terminal/terminal_key_source.hpp"
-#include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
 #include "host/timeline/real_clock.hpp"
+#include "host/timeline/run_settings.hpp"
 #include "host/window_part/window_part_loader.hpp"
 #include "services/runtime/program_frame.hpp"
 
@@ -51,16 +51,16 @@ WindowSettings window_settings(const Options& options) {
 
 // The display a run gets: with auto, a window when a graphical display answers, else the terminal
 // when standard output is one, else none, but only for a run that ends by itself.
-Fallible<ChosenDisplay> choose_display(const Options& options) {
-  const ChosenDisplay window = wants_handed_over_window(window_settings(options))
-                                   ? ChosenDisplay::given_window
-                                   : ChosenDisplay::own_window;
+Fallible<ResolvedDisplay> resolve_display(const Options& options) {
+  const ResolvedDisplay window = wants_handed_over_window(window_settings(options))
+                                     ? ResolvedDisplay::given_window
+                                     : ResolvedDisplay::own_window;
   switch (options.display) {
-    case DisplayChoice::window:
+    case RequestedDisplay::window:
       return window;
-    case DisplayChoice::terminal:
-      return ChosenDisplay::terminal;
-    case DisplayChoice::automatic: {
+    case RequestedDisplay::terminal:
+      return ResolvedDisplay::terminal;
+    case RequestedDisplay::automatic: {
       if (wants_handed_over_window(window_settings(options))) return window;
       // No window is no failure yet: the terminal, or none, may show the run instead.
       const Fallible<void> desktop = desktop_available();
@@ -69,8 +69,8 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
       const Fallible<void> terminal = isatty(STDOUT_FILENO)
                                           ? terminal_places_the_cursor(std::getenv("TERM"))
                                           : Failure{"standard output is not a terminal"};
-      if (terminal) return ChosenDisplay::terminal;
-      if (options.duration_seconds) return ChosenDisplay::none;
+      if (terminal) return ResolvedDisplay::terminal;
+      if (options.duration_seconds) return ResolvedDisplay::none;
       // Nothing would show the run, nor end it: it would go on unseen for ever.
       return Failure{"nowhere to show the screen (" + desktop.failure().message + "; " +
                      terminal.failure().message +
@@ -78,10 +78,10 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
                      "--display=none with --duration, or with keys from a file or a pipe on "
                      "standard input"};
     }
-    case DisplayChoice::none:
+    case RequestedDisplay::none:
       break;
   }
-  return ChosenDisplay::none;
+  return ResolvedDisplay::none;
 }
 
 // A run with no display ends by its duration, by its keys (a file or a pipe ends with its end; a
@@ -89,7 +89,7 @@ Fallible<ChosenDisplay> choose_display(const Options& options) {
 // gives, brings no key, and nothing would end the run but a signal. Refused before any output
 // file is made, as auto refuses a run nothing would show or end.
 Fallible<void> check_the_run_can_end(const Options& options) {
-  if (options.display != DisplayChoice::none || options.duration_seconds) return {};
+  if (options.display != RequestedDisplay::none || options.duration_seconds) return {};
   if (is_redirected(STDIN_FILENO) || isatty(STDIN_FILENO)) return {};
   return Failure{
       "--display=none with no --duration and no keys (standard input is no file, "
@@ -114,23 +114,23 @@ Display interactive(std::unique_ptr<InteractiveFrontend> frontend) {
 }
 
 Fallible<Display> make_display(const Options& options, const Font& font, bool input_redirected) {
-  const Fallible<ChosenDisplay> chosen = choose_display(options);
-  if (!chosen) return chosen.failure();
+  const Fallible<ResolvedDisplay> resolved = resolve_display(options);
+  VELUMO_TRY(resolved);
   // Before a terminal display takes the screen over, where they would be lost.
-  for (const std::string& warning : idle_option_warnings(options, *chosen)) warn(warning);
-  switch (*chosen) {
-    case ChosenDisplay::own_window:
-    case ChosenDisplay::given_window: {
+  for (const std::string& warning : idle_option_warnings(options, *resolved)) warn(warning);
+  switch (*resolved) {
+    case ResolvedDisplay::own_window:
+    case ResolvedDisplay::given_window: {
       auto window = open_window(window_settings(options), font);
-      if (!window) return window.failure();
+      VELUMO_TRY(window);
       return interactive(std::move(*window));
     }
-    case ChosenDisplay::terminal: {
+    case ResolvedDisplay::terminal: {
       auto terminal = make_terminal_frontend(options.terminal_mode, font);
-      if (!terminal) return terminal.failure();
+      VELUMO_TRY(terminal);
       return interactive(std::move(*terminal));
     }
-    case ChosenDisplay::none:
+    case ResolvedDisplay::none:
       break;
   }
   // With nothing shown, keys still come from the terminal when standard input is one.
@@ -155,105 +155,62 @@ void start_early(int, char**, char**) {
 [[gnu::section(".preinit_array"), gnu::used]] constexpr void (*EARLY_START)(int, char**,
                                                                             char**) = start_early;
 
-}  // namespace
+// ---- Set-up
 
-int main(int argc, char** argv) {
-  // First of all: a usage error written to a broken pipe must not end the program by a signal,
-  // and no file opened below may take the number of a closed standard handle.
+// First of all: a usage error written to a broken pipe must not end the program by a signal, and
+// no file opened below may take the number of a closed standard handle.
+Fallible<Options> read_the_command_line(int argc, char** argv) {
   install_signal_handlers();
-  if (Fallible<void> handles = open_closed_standard_handles(); !handles) {
-    return usage_error(handles.failure());
-  }
-  const CommandLine command_line = parse_command_line(argc, argv);
-  if (!command_line) return usage_error(command_line.failure());
-  const Options& options = *command_line;
-  if (options.help) {
-    std::fputs(help_text().c_str(), stdout);
-    return 0;
-  }
-  if (options.version) {
-    std::fputs(version_text().c_str(), stdout);
-    return 0;
-  }
-  if (options.list_presets) {
-    std::fputs(preset_list_text().c_str(), stdout);
-    return 0;
-  }
+  VELUMO_TRY(open_closed_standard_handles());
+  return parse_command_line(argc, argv);
+}
 
-  if (Fallible<void> can_end = check_the_run_can_end(options); !can_end) {
-    return usage_error(can_end.failure());
-  }
-  if (Fallible<void> conversions = check_text_conversions(); !conversions) {
-    return usage_error(conversions.failure());
-  }
-  std::optional<Font> font_file;
-  if (!options.font_file.empty()) {
-    Fallible<Font> loaded = load_hex_font(options.font_file);
-    if (!loaded) return usage_error(loaded.failure());
-    font_file = std::move(*loaded);
-  }
-  const Font& font = font_file ? *font_file : Font::builtin();
-  // Outputs are opened before anything runs, so that an unwritable path is reported at once; what
-  // they write takes their place only when it is complete.
-  OutputFiles outputs;
-  if (Fallible<void> opened = outputs.open({options.screenshot_file, options.dump_state_file,
-                                            options.record_file, options.font_file});
-      !opened) {
-    return usage_error(opened.failure());
-  }
-  std::unique_ptr<GifRecorder> recorder;
-  if (std::unique_ptr<OutputFile> recording = outputs.take_recording()) {
-    Fallible<std::unique_ptr<GifRecorder>> opened =
-        GifRecorder::open(std::move(recording), options.record_fps, font);
-    if (!opened) return usage_error(opened.failure());
-    recorder = std::move(*opened);
-  }
+// What a run is made of before the machine exists; moved as a whole.
+struct RunParts {
+  RunFiles files;
+  StandardRedirections redirections;
+  Display display;
+};
 
-  const bool input_redirected = is_redirected(STDIN_FILENO);
-  const bool output_redirected = is_redirected(STDOUT_FILENO);
-  Fallible<Display> display = make_display(options, font, input_redirected);
-  if (!display) return usage_error(display.failure());
-  std::unique_ptr<Frontend>& frontend = display->frontend;
+// Every check and every part of the run, in order, the first failure ending it: the files before
+// anything runs (what the outputs write takes their place only when it is complete), the display
+// last.
+Fallible<RunParts> set_up(const Options& options) {
+  VELUMO_TRY(check_the_run_can_end(options));
+  VELUMO_TRY(check_text_conversions());
+  RunParts parts;
+  Fallible<RunFiles> files = open_run_files(options);
+  VELUMO_TRY(files);
+  parts.files = std::move(*files);
+  parts.redirections = {.input = is_redirected(STDIN_FILENO),
+                        .output = is_redirected(STDOUT_FILENO)};
+  Fallible<Display> display = make_display(options, parts.files.font(), parts.redirections.input);
+  VELUMO_TRY(display);
+  parts.display = std::move(*display);
+  return parts;
+}
 
-  TimelineSettings timeline;
-  // A display that shows nothing has nothing to pace; the others run at the original's tempo.
-  if (options.speed && !options.speed->max) timeline.speed = options.speed->factor;
-  if (!options.speed && frontend->shows_frames()) timeline.speed = 1.0;
-  timeline.duration_seconds = options.duration_seconds;
-  timeline.clock_readings = options.clock_readings;
-  timeline.costs = original_machine_costs();
+// ---- End
 
-  MachineSetup setup;
-  setup.text_rows = options.text_rows;
-  setup.model = options.colour_model;
-  setup.raw_command_tail = options.raw_command_tail;
-  setup.input_redirected = input_redirected;
-  setup.output_redirected = output_redirected;
-  const SteadyClock real_clock;
-  HostPlatform platform({*frontend, display->keys, real_clock}, timeline, setup);
-  platform.set_sampler(recorder.get());
-  Machine& machine = platform.machine();
-
-  const ProgramEnd end = run_program(machine, run_display_program);
-
-  // What the user saw last, before the console is given back.
-  std::vector<Failure> failed_outputs = outputs.write(machine, font, platform.now_ns());
-  if (recorder) {
-    // The recording ends with its last moment; the console's restoration is no part of it.
-    platform.set_sampler(nullptr);
-    if (Fallible<void> finished = recorder->finish(); !finished) {
-      failed_outputs.push_back(finished.failure());
-    }
-  }
+// The console as the machine leaves it, then the terminal's modes and the window given back
+// before anything more is written. Whether the machine's last text is still to be seen.
+bool give_the_console_back(Display& display, Machine& machine) {
   restore_console(machine);
-  frontend->finish(machine.screen);
-  const bool text_stays_visible = frontend->leaves_text_visible();
-  // The terminal's modes and the window are given back before anything more is written.
-  display->separate_keys.reset();
-  frontend.reset();
+  display.frontend->finish(machine.screen);
+  const bool text_stays_visible = display.frontend->leaves_text_visible();
+  display.separate_keys.reset();
+  display.frontend.reset();
+  return text_stays_visible;
+}
 
+// The exit status, and the lines standard error is left with.
+int end_the_run(const Options& options, RunParts& parts, Machine& machine, HostPlatform& platform,
+                const ProgramEnd& end) {
+  // What the user saw last, before the console is given back.
+  const std::vector<Failure> failed_outputs = write_run_files(parts.files, machine, platform);
+  const bool text_stays_visible = give_the_console_back(parts.display, machine);
   // A report written on a screen that is gone by now is repeated where the user can read it.
-  if (end.error_number != 0 && !output_redirected && !text_stays_visible) {
+  if (end.error_number != 0 && !parts.redirections.output && !text_stays_visible) {
     const std::string report = report_for_stream(error_report(end));
     std::fputs(report.c_str(), stderr);
   }
@@ -265,4 +222,34 @@ int main(int argc, char** argv) {
   }
   if (options.stats) std::fputs(run_statistics(platform).c_str(), stderr);
   return 0;
+}
+
+// ---- Run
+
+// The machine on its timeline, shown on the display set up, from the start-up sequence to the
+// end of the display program; then the end.
+int run(const Options& options, RunParts& parts) {
+  Display& display = parts.display;
+  const SteadyClock real_clock;
+  HostPlatform platform({*display.frontend, display.keys, real_clock},
+                        timeline_settings(options, display.frontend->shows_frames()),
+                        machine_setup(options, parts.redirections));
+  platform.set_sampler(parts.files.recorder.get());
+  Machine& machine = platform.machine();
+  const ProgramEnd end = run_program(machine, run_display_program);
+  return end_the_run(options, parts, machine, platform, end);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Fallible<Options> options = read_the_command_line(argc, argv);
+  if (!options) return usage_error(options.failure());
+  if (const std::optional<std::string> answer = answer_in_place_of_a_run(*options)) {
+    std::fputs(answer->c_str(), stdout);
+    return 0;
+  }
+  Fallible<RunParts> parts = set_up(*options);
+  if (!parts) return usage_error(parts.failure());
+  return run(*options, *parts);
 }

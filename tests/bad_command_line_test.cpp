@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/text/utf8.hpp"
+#include "support/byte_strings.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo::testing {
@@ -32,13 +33,6 @@ struct BadCase {
 // first key. Each case's own arguments come after these and win over them.
 const std::vector<std::string> HEADLESS{"--display=none", "--speed=max", "--clock=12:00:00.50",
                                         "--duration=5"};
-
-std::string repeated(const std::string& unit, std::size_t times) {
-  std::string out;
-  out.reserve(unit.size() * times);
-  for (std::size_t i = 0; i < times; ++i) out += unit;
-  return out;
-}
 
 std::string many_clock_readings(std::size_t count, const std::string& last) {
   return "--clock=" + repeated("07:30:12.34,", count - 1) + last;

@@ -1,6 +1,5 @@
 // Frames composed from the text layer and the graphics plane, and their PNG screenshots.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -9,6 +8,7 @@
 #include "host/frame/frame.hpp"
 #include "host/frame/png_file.hpp"
 #include "host/glyphs/font.hpp"
+#include "support/picture.hpp"
 
 namespace velumo {
 namespace {
@@ -186,20 +186,6 @@ TEST(Frame, TwentyRowCellsKeepTwoBlankLinesAboveAndBelowTheGlyph) {
   EXPECT_EQ(frame.pixel(17, 399), RED);  // a blank line of the reverse cell, lit
 }
 
-// Reads a PNG back with libpng's own reader, as 8-bit RGB.
-std::vector<std::uint8_t> read_png(const std::string& path, png_uint_32& width,
-                                   png_uint_32& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  width = image.width;
-  height = image.height;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  return rgb;
-}
-
 TEST(Screenshot, APngReadBackEqualsTheFrame) {
   Scene scene;
   scene.put(1, 1, 3, 'Q');
@@ -218,15 +204,13 @@ TEST(Screenshot, APngReadBackEqualsTheFrame) {
   std::fclose(file);
 
   for (const std::string& path : {by_path, by_file}) {
-    png_uint_32 width = 0, height = 0;
-    const auto rgb = read_png(path, width, height);
-    ASSERT_EQ(width, 640u);
-    ASSERT_EQ(height, 400u);
+    // Read back with libpng's own reader, as 8-bit RGB.
+    const testing::Picture picture = testing::read_png(path);
+    ASSERT_EQ(picture.width, 640);
+    ASSERT_EQ(picture.height, 400);
     for (int y = 0; y < FRAME_HEIGHT; ++y) {
       for (int x = 0; x < FRAME_WIDTH; ++x) {
-        const std::size_t at = (static_cast<std::size_t>(y) * FRAME_WIDTH + x) * 3;
-        const std::uint32_t pixel = rgb[at] << 16 | rgb[at + 1] << 8 | rgb[at + 2];
-        ASSERT_EQ(pixel, frame.pixel(x, y)) << path << " at " << x << "," << y;
+        ASSERT_EQ(picture.at(x, y), frame.pixel(x, y)) << path << " at " << x << "," << y;
       }
     }
     std::remove(path.c_str());

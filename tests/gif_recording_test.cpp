@@ -2,7 +2,6 @@
 // own reader and compared with screenshots of the same timeline moments.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 
 #include "host/frame/frame.hpp"
 #include "host/outputs/gif_recorder.hpp"
+#include "support/picture.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo {
@@ -151,20 +151,6 @@ Decoded decode_gif(const std::string& path) {
   return decoded;
 }
 
-std::vector<std::uint32_t> read_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<std::uint32_t> pixels;
-  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-    pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]);
-  }
-  return pixels;
-}
-
 // A moment as --duration takes it: whole nanoseconds, which the timeline reads back exactly.
 std::string seconds_text(std::uint64_t ns) {
   char text[32];
@@ -210,7 +196,7 @@ TEST(GifRecording, FramesAreTheScreenshotsOfTheirMomentsStoredAsChangesOnly) {
     const testing::ProgramRun at = testing::run_velumo(
         arguments({"--duration=" + duration, "--screenshot=" + shot}), without_keys());
     ASSERT_EQ(at.exit_code, 0) << at.standard_error;
-    const std::vector<std::uint32_t> expected = read_png(shot);
+    const std::vector<std::uint32_t> expected = testing::read_png(shot).pixels;
     ASSERT_EQ(expected.size(), decoded.canvases[k].size()) << k;
     EXPECT_TRUE(decoded.canvases[k] == expected) << "frame " << k << " differs from its moment";
   }

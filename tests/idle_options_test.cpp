@@ -11,15 +11,15 @@ namespace {
 
 using Arguments = std::vector<std::string>;
 
-constexpr ChosenDisplay OWN = ChosenDisplay::own_window;
-constexpr ChosenDisplay GIVEN = ChosenDisplay::given_window;
-constexpr ChosenDisplay TERMINAL = ChosenDisplay::terminal;
-constexpr ChosenDisplay NONE = ChosenDisplay::none;
+constexpr ResolvedDisplay OWN = ResolvedDisplay::own_window;
+constexpr ResolvedDisplay GIVEN = ResolvedDisplay::given_window;
+constexpr ResolvedDisplay TERMINAL = ResolvedDisplay::terminal;
+constexpr ResolvedDisplay NONE = ResolvedDisplay::none;
 
 TEST(IdleOptions, EachOptionThatDoesNothingInTheRunChosenIsOneWarning) {
   const struct {
     Arguments arguments;
-    ChosenDisplay display;
+    ResolvedDisplay display;
     std::vector<std::string> warned;  // the options named, in order; empty: no warning
   } cases[] = {
       // The window's options.

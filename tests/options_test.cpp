@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/command_line/options.hpp"
+#include "support/byte_strings.hpp"
 
 namespace velumo {
 namespace {
@@ -20,41 +21,43 @@ std::string shown(const Arguments& arguments) {
   return out;
 }
 
-std::string hex(const std::string& bytes) {
-  std::ostringstream out;
-  for (unsigned char byte : bytes) out << ' ' << std::hex << int{byte};
-  return out.str();
-}
+using testing::hex;
 
 // Every field in one line, so that a failure shows all of them and a stray change to any
-// field shows too.
+// field shows too. The fields are taken apart by one binding, which no longer compiles when
+// Options gains or loses one: a new field cannot be left out of the comparison.
 std::string describe(const Options& o) {
+  const auto& [display, terminal_mode, speed, clock_readings, text_rows, colour_model,
+               duration_seconds, screenshot_file, dump_state_file, record_file, record_fps, stats,
+               scale, scale_fill, fullscreen, aspect, font_file, window_id, root, help, version,
+               list_presets, given, raw_command_tail] = o;
   std::ostringstream out;
-  out << "display " << int(o.display) << " terminal-mode " << int(o.terminal_mode) << " speed ";
-  if (!o.speed) {
+  out << "display " << int(display) << " terminal-mode " << int(terminal_mode) << " speed ";
+  if (!speed) {
     out << "default";
-  } else if (o.speed->max) {
+  } else if (speed->max) {
     out << "max";
   } else {
-    out << o.speed->factor;
+    out << speed->factor;
   }
   out << " clock";
-  for (const TimeOfDay& t : o.clock_readings) {
+  for (const TimeOfDay& t : clock_readings) {
     out << ' ' << t.hours << ':' << t.minutes << ':' << t.seconds << '.' << t.hundredths;
   }
-  out << " rows " << o.text_rows << " colours " << int(o.colour_model) << " duration ";
-  if (o.duration_seconds) {
-    out << *o.duration_seconds;
+  out << " rows " << text_rows << " colours " << int(colour_model) << " duration ";
+  if (duration_seconds) {
+    out << *duration_seconds;
   } else {
     out << "none";
   }
-  out << " screenshot [" << o.screenshot_file << "] dump [" << o.dump_state_file << "] stats "
-      << o.stats << " scale " << (o.scale ? *o.scale : 0) << " fill " << o.scale_fill
-      << " fullscreen " << o.fullscreen << " aspect " << int(o.aspect) << " font [" << o.font_file
-      << "] help " << o.help << " version " << o.version << " record [" << o.record_file << "] fps "
-      << o.record_fps << " window " << (o.window_id ? std::to_string(*o.window_id) : "none")
-      << " root " << o.root << " list-presets " << o.list_presets << " tail"
-      << hex(o.raw_command_tail);
+  out << " screenshot [" << screenshot_file << "] dump [" << dump_state_file << "] stats " << stats
+      << " scale " << (scale ? *scale : 0) << " fill " << scale_fill << " fullscreen " << fullscreen
+      << " aspect " << int(aspect) << " font [" << font_file << "] help " << help << " version "
+      << version << " record [" << record_file << "] fps " << record_fps << " window "
+      << (window_id ? std::to_string(*window_id) : "none") << " root " << root << " list-presets "
+      << list_presets << " given";
+  for (const std::string& name : given) out << ' ' << name;
+  out << " tail" << hex(raw_command_tail);
   return out.str();
 }
 
@@ -70,6 +73,8 @@ void check_parses(std::span<const GoodCase> cases) {
     ASSERT_NE(options, nullptr) << shown(c.arguments) << ": " << result.failure().message;
     Options expected;
     c.expect(expected);
+    // Which options were given is a list of its own, checked in TheNamesGivenAreKeptOnce.
+    expected.given = options->given;
     EXPECT_EQ(describe(*options), describe(expected)) << shown(c.arguments);
   }
 }
@@ -78,9 +83,9 @@ TEST(Options, EachOptionTakesItsGoodValues) {
   const GoodCase cases[] = {
       {{}, [](Options&) {}},
       {{"--display=auto"}, [](Options&) {}},
-      {{"--display=window"}, [](Options& o) { o.display = DisplayChoice::window; }},
-      {{"--display=terminal"}, [](Options& o) { o.display = DisplayChoice::terminal; }},
-      {{"--display=none"}, [](Options& o) { o.display = DisplayChoice::none; }},
+      {{"--display=window"}, [](Options& o) { o.display = RequestedDisplay::window; }},
+      {{"--display=terminal"}, [](Options& o) { o.display = RequestedDisplay::terminal; }},
+      {{"--display=none"}, [](Options& o) { o.display = RequestedDisplay::none; }},
       {{"--terminal-mode=auto"}, [](Options&) {}},
       {{"--terminal-mode=kitty"}, [](Options& o) { o.terminal_mode = TerminalMode::kitty; }},
       {{"--terminal-mode=sixels"}, [](Options& o) { o.terminal_mode = TerminalMode::sixels; }},
@@ -136,7 +141,7 @@ TEST(Options, EachOptionTakesItsGoodValues) {
       {{"--root"}, [](Options& o) { o.root = true; }},
       {{"--display=window", "--root"},
        [](Options& o) {
-         o.display = DisplayChoice::window;
+         o.display = RequestedDisplay::window;
          o.root = true;
        }},
       {{"--aspect=square"}, [](Options&) {}},
@@ -193,11 +198,32 @@ TEST(Options, TheLastOfARepeatedOptionWins) {
          o.clock_readings = {{3, 0, 0, 0}};
        }},
       {{"--display=none", "--display=window"},
-       [](Options& o) { o.display = DisplayChoice::window; }},
+       [](Options& o) { o.display = RequestedDisplay::window; }},
       {{"--font=a.hex", "--font=b.hex"}, [](Options& o) { o.font_file = "b.hex"; }},
       {{"--stats", "--stats"}, [](Options& o) { o.stats = true; }},
   };
   check_parses(cases);
+}
+
+// The names of the options given, as the idle options' warnings name them: each once, in the
+// order first given, the short forms by their long names, none from the message.
+TEST(Options, TheNamesGivenAreKeptOnce) {
+  const struct {
+    Arguments arguments;
+    std::vector<std::string> given;
+  } cases[] = {
+      {{}, {}},
+      {{"--stats", "--rows=20", "--stats"}, {"stats", "rows"}},
+      {{"--scale=fill", "--scale=2"}, {"scale"}},
+      {{"-h", "--stats"}, {"help", "stats"}},
+      {{"--stats", "--", "--rows=20"}, {"stats"}},
+      {{"--rows=20", "hello", "--scale=2"}, {"rows"}},
+  };
+  for (const auto& c : cases) {
+    const CommandLine result = parse_command_line(c.arguments);
+    ASSERT_TRUE(result) << shown(c.arguments) << ": " << result.failure().message;
+    EXPECT_EQ(result->given, c.given) << shown(c.arguments);
+  }
 }
 
 TEST(Options, BadCommandLinesGiveOneLineNamingTheOption) {
@@ -387,6 +413,7 @@ TEST(Options, TheArgumentVectorSkipsTheProgramName) {
   ASSERT_NE(options, nullptr);
   Options expected;
   expected.text_rows = 20;
+  expected.given = {"rows"};
   expected.raw_command_tail = " hi --fullscreen";
   EXPECT_EQ(describe(*options), describe(expected));
 

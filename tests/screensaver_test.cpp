@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/program_runner.hpp"
+#include "support/real_window_test.hpp"
 #include "support/virtual_display.hpp"
 
 #if VELUMO_TEST_X11
@@ -23,20 +24,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr int WAIT_SECONDS = 20;  // the bound on every wait for a picture
-
-class Screensaver : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!on_path("Xvfb") || !on_path("xdotool")) {
-      GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool; "
-                      "tools/install-dependencies installs them)";
-    }
-#if !VELUMO_TEST_X11
-    GTEST_SKIP() << "built without Xlib, so no window can be made and read back";
-#endif
-  }
-};
+using Screensaver = RealWindowTest;
 
 #if VELUMO_TEST_X11
 
@@ -98,22 +86,15 @@ Placement placement(int window_width, int window_height) {
   return p;
 }
 
-// The window against the program's own 640 x 400 screenshot of its last state: each plane pixel
-// looked at in the middle of the area it covers, lit exactly where the state has a figure or a
-// character, and nothing lit in the bars. Palette and text colours change on every pass, so only
-// lit or dark is compared; the star moves on after the look, so in the message's row the cells
-// it stood on and moved to may differ.
+// The window against the program's own screenshot of its last state (testing::expect_shows):
+// each plane pixel looked at in the middle of the area it covers, and nothing lit in the bars.
 void expect_shows(const Picture& window, const Picture& screen, int message_row) {
-  ASSERT_EQ(screen.width, 640);
-  ASSERT_EQ(screen.height, 400);
   const Placement p = placement(window.width, window.height);
   const auto shown_x = [&](int x) { return p.x + static_cast<int>((x + 0.5) * p.scale); };
   const auto shown_y = [&](int y) { return p.y + static_cast<int>((y + 0.5) * p.scale); };
-  const CellDifferences differences = differing_cells(message_row, [&](int x, int y) {
+  testing::expect_shows(screen, message_row, [&](int x, int y) {
     return lit(window.at(shown_x(x), shown_y(y))) == lit(screen.at(x, y));
   });
-  EXPECT_EQ(differences.elsewhere, "") << "cells (row:column) the window shows otherwise";
-  EXPECT_LE(differences.in_message_row, 4);
 
   int lit_in_bars = 0;
   for (int y = 0; y < window.height; ++y) {
@@ -188,7 +169,7 @@ TEST_F(Screensaver, TheWindowHandedOverShowsTheStateUntilSigterm) {
                             [&arguments, &options] { return run_velumo(arguments, options); });
 
       Picture shown;
-      for (const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+      for (const auto deadline = Clock::now() + std::chrono::seconds(WINDOW_WAIT_SECONDS);
            Clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
         shown = capture_window(display.name(), window);
         if (std::any_of(shown.pixels.begin(), shown.pixels.end(), lit)) break;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "services/text/shift_jis.hpp"
+#include "support/eventually.hpp"
 #include "support/program_runner.hpp"
 #include "support/terminal_text.hpp"
 
@@ -42,15 +43,8 @@ bool file_exists(const std::string& path) {
   return std::ifstream(path).good();
 }
 
-// Polls until the condition holds or the limit has passed; the limit only bounds a broken run.
-bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
+// Each look at the pane runs tmux: looked at less often than a file would be.
+constexpr std::chrono::milliseconds LOOK_EVERY = 50ms;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -121,11 +115,11 @@ class TmuxRun {
   }
 
   bool wait_for_picture() const {
-    return eventually([&] { return has_picture_symbols(pane()); }, 20s);
+    return eventually([&] { return has_picture_symbols(pane()); }, 20s, LOOK_EVERY);
   }
   bool ended() const { return file_exists(path("status")); }
   bool wait_for_end() const {
-    return eventually([&] { return ended(); }, 40s);
+    return eventually([&] { return ended(); }, 40s, LOOK_EVERY);
   }
   // Answers a prompt: keys typed before it has settled do not count, so one now and then, until
   // the run has ended.
@@ -137,7 +131,7 @@ class TmuxRun {
           std::this_thread::sleep_for(400ms);
           return ended();
         },
-        30s);
+        30s, LOOK_EVERY);
   }
   int status() const { return std::stoi(read_file(path("status"))); }
 
@@ -290,7 +284,7 @@ TEST(TerminalEndToEnd, TheTextReadsAsTextWhileTheProgramRunsAndWaits) {
           [&] {
             return run.pane().find("HELLO") != std::string::npos && has_picture_symbols(run.pane());
           },
-          20s))
+          20s, LOOK_EVERY))
           << "no message among the picture:\n"
           << run.pane();
       EXPECT_EQ(run.pane_state("#{alternate_on}"), "1") << "still running";
@@ -308,7 +302,7 @@ TEST(TerminalEndToEnd, TheTextReadsAsTextWhileTheProgramRunsAndWaits) {
             return pane.find(prompt) != std::string::npos &&
                    pane.find("module=") != std::string::npos;
           },
-          20s))
+          20s, LOOK_EVERY))
           << "no error report with its prompt:\n"
           << run.pane();
       EXPECT_EQ(run.pane_state("#{alternate_on}"), "1") << "waiting for the key";
@@ -341,7 +335,7 @@ TEST(TerminalEndToEnd, EveryLetterOfTheTextShowsOnTwentyFourRows) {
             pane = run.pane();
             return pane.find(prompt) != std::string::npos;
           },
-          20s))
+          20s, LOOK_EVERY))
           << "no prompt:\n"
           << pane;
       run.answer_the_prompt();

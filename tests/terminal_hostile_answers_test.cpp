@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/byte_strings.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo::testing {
@@ -132,12 +133,6 @@ Ending run_on(const Hostile& hostile) {
   close(master);
   ending.dump = read_file(folder.path("state"));
   return ending;
-}
-
-std::string repeated(const std::string& text, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += text;
-  return out;
 }
 
 TEST(HostileTerminal, EveryRunEndsOnTimeInOrderAndNoAnswerIsAKey) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "support/descriptor_reader.hpp"
+#include "support/eventually.hpp"
 #include "support/program_runner.hpp"
 #include "support/terminal_modes.hpp"
 
@@ -39,15 +40,6 @@ constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
 constexpr std::string_view WRAP_ON = "\x1b[?7h";
 constexpr std::string_view FRAME_BEGIN = "\x1b[?2026h";
 constexpr std::string_view FRAME_END = "\x1b[?2026l";
-
-bool eventually(const std::function<bool()>& condition, std::chrono::seconds limit = 20s) {
-  const auto end = Clock::now() + limit;
-  while (Clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(20ms);
-  }
-  return condition();
-}
 
 // The process's state letter from /proc: 'T' while stopped.
 char state_of(pid_t pid) {

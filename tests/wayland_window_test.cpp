@@ -165,6 +165,16 @@ Picture settled_output(const Weston& weston, const Picture& before = {}) {
   return {};
 }
 
+// The still screen of the tests below (a run-time error's report, waiting for its key) in a window
+// at `scale`, its screenshot written to `shot_path` at the end; `pid` gets the program's id.
+std::future<ProgramRun> start_still_screen(const Weston& weston, int scale,
+                                           const std::string& shot_path, std::atomic<pid_t>& pid) {
+  return start_program(weston,
+                       {"--scale=" + std::to_string(scale), "--rows=20", "--clock=12:00:00.47",
+                        "--screenshot=" + shot_path, "hello"},
+                       Handle::null_device, &pid);
+}
+
 // A still screen (a run-time error's report, waiting for its key) on weston's output against the
 // program's own screenshot of the same run: each plane pixel a 2 x 2 block, colour for colour,
 // under a title bar that the window draws itself, since weston draws none.
@@ -175,10 +185,7 @@ TEST_F(WaylandWindowShown, AStillScreenIsShownPixelForPixelUnderATitleBar) {
   ScratchFolder folder;
   const std::string shot_path = folder.path("screen.png");
   std::atomic<pid_t> pid = 0;
-  auto run = start_program(
-      weston,
-      {"--scale=2", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
-      Handle::null_device, &pid);
+  auto run = start_still_screen(weston, 2, shot_path, pid);
   const Picture shown = settled_output(weston);
   end_by_key(weston, run, pid, "x");
   const ProgramRun ended = run.get();
@@ -213,10 +220,7 @@ TEST_F(WaylandWindowShown, FullScreenFillsTheOutputAndTheCloseButtonEndsInOrder)
       ScratchFolder folder;
       const std::string shot_path = folder.path("screen.png");
       std::atomic<pid_t> pid = 0;
-      auto run = start_program(
-          weston,
-          {"--scale=1", "--rows=20", "--clock=12:00:00.47", "--screenshot=" + shot_path, "hello"},
-          Handle::null_device, &pid);
+      auto run = start_still_screen(weston, 1, shot_path, pid);
       const Picture windowed = settled_output(weston);
       Picture whole_output;
       if (full_screen) {

@@ -17,6 +17,7 @@
 
 #include "host/window/picture_map.hpp"
 #include "support/program_runner.hpp"
+#include "support/real_window_test.hpp"
 #include "support/virtual_display.hpp"
 
 #if VELUMO_TEST_X11
@@ -29,8 +30,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-constexpr int WAIT_SECONDS = 20;  // the bound on every wait for the window, a file or a picture
 
 // One run of the program in a window on a display of its own, and what a user does to it.
 class WindowSession {
@@ -74,7 +73,7 @@ class WindowSession {
   std::string window() {
     // xdotool gives up at once, with nothing found, when a window it is looking at goes away
     // under it, as windows do while the program's window is being made: it looks again.
-    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+    const auto deadline = Clock::now() + std::chrono::seconds(WINDOW_WAIT_SECONDS);
     while (window_.empty() && Clock::now() < deadline) {
       const std::string found =
           tool({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^velumo$"});
@@ -142,7 +141,7 @@ class WindowSession {
   // The window's picture once it has stayed the same for a while.
   Picture settled_picture() {
     Picture last = capture();
-    const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+    const auto deadline = Clock::now() + std::chrono::seconds(WINDOW_WAIT_SECONDS);
     while (Clock::now() < deadline) {
       std::this_thread::sleep_for(300ms);
       Picture now = capture();
@@ -160,7 +159,7 @@ class WindowSession {
   std::string tool(const std::vector<std::string>& command) {
     RunOptions options;
     options.input_handle = Handle::null_device;
-    options.time_limit_seconds = WAIT_SECONDS;
+    options.time_limit_seconds = WINDOW_WAIT_SECONDS;
     options.environment = environment_;
     return run_command(command, options).standard_output;
   }
@@ -182,40 +181,22 @@ std::vector<std::uint32_t> window_picture_of(const Picture& screen, const Pictur
   return picture;
 }
 
-class RealWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!on_path("Xvfb") || !on_path("xdotool")) {
-      GTEST_SKIP() << "needs Xvfb and xdotool (Debian packages xvfb, xdotool; "
-                      "tools/install-dependencies installs them)";
-    }
-#if !VELUMO_TEST_X11
-    GTEST_SKIP() << "built without Xlib, so the window's picture cannot be read back";
-#endif
-  }
-};
+using RealWindow = RealWindowTest;
 
 #if VELUMO_TEST_X11
 
-// The window at scale 2 against the program's own 640 x 400 screenshot of its last state: every
-// plane pixel a 2 x 2 block, lit exactly where the state has a figure or a character. Palette
-// and text colours change on every pass, so only lit or dark is compared; the star moves, so in
-// the message's row the cells it stands on and leaves blank may differ.
+// The window at scale 2 against the program's own screenshot of its last state
+// (testing::expect_shows): every plane pixel a 2 x 2 block.
 void expect_shows(const Picture& window, const Picture& screen, int message_row) {
   ASSERT_EQ(window.width, 1280);
   ASSERT_EQ(window.height, 800);
-  ASSERT_EQ(screen.width, 640);
-  const CellDifferences differences = differing_cells(message_row, [&](int x, int y) {
+  testing::expect_shows(screen, message_row, [&](int x, int y) {
     bool same = true;
     for (int block = 0; block < 4; ++block) {
       same = same && lit(window.at(2 * x + block % 2, 2 * y + block / 2)) == lit(screen.at(x, y));
     }
     return same;
   });
-  EXPECT_EQ(differences.elsewhere, "") << "cells (row:column) the window shows otherwise";
-  // The star goes on moving between the look at the window and the end: each picture shows a
-  // blank where it last stood and the star one column on, so up to four cells of its row differ.
-  EXPECT_LE(differences.in_message_row, 4);
 }
 
 // Whether two looks at the window at scale 2 show the same lit pixels outside the message's row:
@@ -296,7 +277,7 @@ TEST_F(RealWindow, ARunTimeErrorIsReportedInTheWindowAndWaitsForAKey) {
   session.key("F12");
   const std::filesystem::path pictures = session.folder.path("home/写真");
   std::vector<std::filesystem::path> saved;
-  for (const auto deadline = Clock::now() + std::chrono::seconds(WAIT_SECONDS);
+  for (const auto deadline = Clock::now() + std::chrono::seconds(WINDOW_WAIT_SECONDS);
        saved.empty() && Clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(pictures, ignored)) {

@@ -437,10 +437,9 @@ TEST(WindowPicture, ScreenshotsAreNamedByTimeAndNeverOverwritten) {
   const std::filesystem::path folder = scratch.path("Pictures/new");  // created when missing
   Frame frame;
   frame.pixels[0] = 0xFFFFFF;
-  std::string error;
-  const auto first = save_screenshot(frame, folder, error);
-  const auto second = save_screenshot(frame, folder, error);
-  ASSERT_TRUE(first && second) << error;
+  const Fallible<std::filesystem::path> first = save_screenshot(frame, folder);
+  const Fallible<std::filesystem::path> second = save_screenshot(frame, folder);
+  ASSERT_TRUE(first && second) << (first ? second : first).failure().message;
   EXPECT_EQ(first->parent_path(), folder);
   EXPECT_NE(*first, *second);
   for (const auto& path : {*first, *second}) {
@@ -463,13 +462,14 @@ TEST(WindowPicture, AFailedScreenshotNamesTheFileItTried) {
   }
   const std::filesystem::path folder = scratch.path("disk");
   Frame frame;
-  std::string error;
-  const auto earlier = save_screenshot(frame, folder, error);
-  ASSERT_TRUE(earlier) << error;
+  const Fallible<std::filesystem::path> earlier = save_screenshot(frame, folder);
+  ASSERT_TRUE(earlier) << earlier.failure().message;
   const std::string earlier_png = read_file(earlier->string());
   disk.fill();
 
-  EXPECT_FALSE(save_screenshot(frame, folder, error));
+  const Fallible<std::filesystem::path> failed = save_screenshot(frame, folder);
+  EXPECT_FALSE(failed);
+  const std::string& error = failed.failure().message;
   const std::size_t quote = error.find('\'');
   ASSERT_NE(quote, std::string::npos) << error;
   const std::string tried = error.substr(quote + 1, error.find('\'', quote + 1) - quote - 1);

@@ -32,13 +32,17 @@ TEST(WriteText, LongMessageOnRow23WrapsScrollsTwiceAndLeavesTheLastRowAlone) {
   EXPECT_EQ(f.screen.plane.pixels[0], 9);
 }
 
+struct Cell {
+  int row, column;
+};
+
 struct Placement {
   const char* name;
-  int row, column;
+  Cell from;  // where the cursor stands before
   std::string text;
-  int expect_row;      // where the text's first character lands
+  int lands_on;        // the row where the text's first character lands
   std::string expect;  // that row's codes from column 1
-  int cursor_row, cursor_column;
+  Cell cursor;         // where the cursor stands after
 };
 
 class WriteTextPlacement : public ::testing::TestWithParam<Placement> {};
@@ -46,57 +50,139 @@ class WriteTextPlacement : public ::testing::TestWithParam<Placement> {};
 TEST_P(WriteTextPlacement, LandsWhereExpected) {
   const Placement& p = GetParam();
   ScreenFixture f;
-  f.at(p.row, p.column);
+  f.at(p.from.row, p.from.column);
   write_text(f.screen, p.text);
-  EXPECT_EQ(f.codes(p.expect_row), p.expect);
-  EXPECT_EQ(f.screen.text.cursor_row(), p.cursor_row);
-  EXPECT_EQ(f.screen.text.cursor_column(), p.cursor_column);
+  EXPECT_EQ(f.codes(p.lands_on), p.expect);
+  EXPECT_EQ(f.screen.text.cursor_row(), p.cursor.row);
+  EXPECT_EQ(f.screen.text.cursor_column(), p.cursor.column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WriteTextPlacement,
-    ::testing::Values(
-        Placement{"ending_in_column_80_moves_down_once", 5, 60, letters(21), 5,
-                  row_with(60, letters(21)), 6, 1},
-        Placement{"empty_text_is_only_a_line_end", 5, 30, "", 5, BLANK_ROW, 6, 1},
-        Placement{"one_blank", 7, 12, " ", 7, BLANK_ROW, 8, 1},
-        Placement{"tab_at_column_9_writes_eight_spaces", 3, 9, "\tX", 3, row_with(17, "X"), 4, 1},
-        Placement{"tab_at_column_80_writes_one_space", 3, 80, "\tX", 4, row_with(1, "X"), 5, 1},
-        Placement{"tab_past_the_edge_starts_the_next_row", 3, 60, letters(21) + "\tX", 4,
-                  row_with(9, "X"), 5, 1},
-        Placement{"bell_moves_nothing", 2, 4, "A\aB", 2, row_with(4, "AB"), 3, 1},
-        Placement{"line_feed_and_return_end_lines", 2, 4, "A\nB\rC", 4, row_with(1, "C"), 5, 1},
-        Placement{"home", 9, 9, "A\vB", 1, row_with(1, "B"), 2, 1},
-        Placement{"right_left_up_down", 10, 10,
-                  "\x1C\x1C"
-                  "A\x1D\x1D"
-                  "B\x1E"
-                  "C\x1F\x1F"
-                  "D",
-                  9, row_with(12, "C"), 12, 1},
-        Placement{"right_from_column_80_goes_to_the_next_row", 10, 80,
-                  "\x1C"
-                  "A",
-                  11, row_with(1, "A"), 12, 1},
-        Placement{"left_from_column_1_goes_to_column_80_above", 10, 1,
-                  "\x1D"
-                  "A",
-                  9, row_with(80, "A"), 10, 1},
-        Placement{"left_on_row_1_column_1_stays", 1, 1,
-                  "\x1D\x1E"
-                  "A",
-                  1, row_with(1, "A"), 2, 1},
-        Placement{"other_control_codes_are_characters", 4, 1,
-                  std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7), 4,
-                  row_with(1, std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7)), 5, 1},
-        Placement{"lead_byte_before_carriage_return_is_lost", 4, 1, "A\x82\rB", 5, row_with(1, "B"),
-                  6, 1},
-        Placement{"lead_byte_before_ff_is_lost", 4, 1, "A\x82\xFF", 4, row_with(1, "A\xFF"), 5, 1},
-        Placement{"lead_byte_at_the_end_stands_alone", 4, 1, "A\x82", 4, row_with(1, "A\x82"), 5,
-                  1},
-        Placement{"double_byte_character", 6, 3, "\x82\xA0Z", 6, row_with(3, "\x82\xA0Z"), 7, 1},
-        Placement{"any_trail_byte_pairs", 6, 3, "\x82\x0A", 6, row_with(3, "\x82\x0A"), 7, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+const Placement PLACEMENTS[] = {
+    {.name = "ending_in_column_80_moves_down_once",
+     .from = {5, 60},
+     .text = letters(21),
+     .lands_on = 5,
+     .expect = row_with(60, letters(21)),
+     .cursor = {6, 1}},
+    {.name = "empty_text_is_only_a_line_end",
+     .from = {5, 30},
+     .text = "",
+     .lands_on = 5,
+     .expect = BLANK_ROW,
+     .cursor = {6, 1}},
+    {.name = "one_blank",
+     .from = {7, 12},
+     .text = " ",
+     .lands_on = 7,
+     .expect = BLANK_ROW,
+     .cursor = {8, 1}},
+    {.name = "tab_at_column_9_writes_eight_spaces",
+     .from = {3, 9},
+     .text = "\tX",
+     .lands_on = 3,
+     .expect = row_with(17, "X"),
+     .cursor = {4, 1}},
+    {.name = "tab_at_column_80_writes_one_space",
+     .from = {3, 80},
+     .text = "\tX",
+     .lands_on = 4,
+     .expect = row_with(1, "X"),
+     .cursor = {5, 1}},
+    {.name = "tab_past_the_edge_starts_the_next_row",
+     .from = {3, 60},
+     .text = letters(21) + "\tX",
+     .lands_on = 4,
+     .expect = row_with(9, "X"),
+     .cursor = {5, 1}},
+    {.name = "bell_moves_nothing",
+     .from = {2, 4},
+     .text = "A\aB",
+     .lands_on = 2,
+     .expect = row_with(4, "AB"),
+     .cursor = {3, 1}},
+    {.name = "line_feed_and_return_end_lines",
+     .from = {2, 4},
+     .text = "A\nB\rC",
+     .lands_on = 4,
+     .expect = row_with(1, "C"),
+     .cursor = {5, 1}},
+    {.name = "home",
+     .from = {9, 9},
+     .text = "A\vB",
+     .lands_on = 1,
+     .expect = row_with(1, "B"),
+     .cursor = {2, 1}},
+    {.name = "right_left_up_down",
+     .from = {10, 10},
+     .text = "\x1C\x1C"
+             "A\x1D\x1D"
+             "B\x1E"
+             "C\x1F\x1F"
+             "D",
+     .lands_on = 9,
+     .expect = row_with(12, "C"),
+     .cursor = {12, 1}},
+    {.name = "right_from_column_80_goes_to_the_next_row",
+     .from = {10, 80},
+     .text = "\x1C"
+             "A",
+     .lands_on = 11,
+     .expect = row_with(1, "A"),
+     .cursor = {12, 1}},
+    {.name = "left_from_column_1_goes_to_column_80_above",
+     .from = {10, 1},
+     .text = "\x1D"
+             "A",
+     .lands_on = 9,
+     .expect = row_with(80, "A"),
+     .cursor = {10, 1}},
+    {.name = "left_on_row_1_column_1_stays",
+     .from = {1, 1},
+     .text = "\x1D\x1E"
+             "A",
+     .lands_on = 1,
+     .expect = row_with(1, "A"),
+     .cursor = {2, 1}},
+    {.name = "other_control_codes_are_characters",
+     .from = {4, 1},
+     .text = std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7),
+     .lands_on = 4,
+     .expect = row_with(1, std::string("\0\x01\x06\x08\x0E\x1B\x7F", 7)),
+     .cursor = {5, 1}},
+    {.name = "lead_byte_before_carriage_return_is_lost",
+     .from = {4, 1},
+     .text = "A\x82\rB",
+     .lands_on = 5,
+     .expect = row_with(1, "B"),
+     .cursor = {6, 1}},
+    {.name = "lead_byte_before_ff_is_lost",
+     .from = {4, 1},
+     .text = "A\x82\xFF",
+     .lands_on = 4,
+     .expect = row_with(1, "A\xFF"),
+     .cursor = {5, 1}},
+    {.name = "lead_byte_at_the_end_stands_alone",
+     .from = {4, 1},
+     .text = "A\x82",
+     .lands_on = 4,
+     .expect = row_with(1, "A\x82"),
+     .cursor = {5, 1}},
+    {.name = "double_byte_character",
+     .from = {6, 3},
+     .text = "\x82\xA0Z",
+     .lands_on = 6,
+     .expect = row_with(3, "\x82\xA0Z"),
+     .cursor = {7, 1}},
+    {.name = "any_trail_byte_pairs",
+     .from = {6, 3},
+     .text = "\x82\x0A",
+     .lands_on = 6,
+     .expect = row_with(3, "\x82\x0A"),
+     .cursor = {7, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteTextPlacement, ::testing::ValuesIn(PLACEMENTS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A text is written in blocks of eight cells where it can be, and tested for control codes and
 // lead bytes eight bytes at a time, the last block overlapping the one before. Whatever the length,

@@ -58,3 +58,22 @@ class [[nodiscard]] Fallible<void> {
 };
 
 }  // namespace velumo
+
+// Passes a failed step's Failure up: the calling step, which returns a Fallible of its own kind,
+// ends there with it; else it goes on. `step` is a Fallible of any kind, a call or a name:
+//
+//   VELUMO_TRY(check_text_conversions());
+//   Fallible<Font> font = load_hex_font(path);
+//   VELUMO_TRY(font);
+//
+// A macro, because only a statement written in the caller can return from it; a plain one, a
+// statement and no value, because an expression that returns (`auto font = TRY(...)`) needs
+// statement expressions, which standard C++ does not have (GCC and Clang do, as an extension that
+// -pedantic warns of and other compilers lack). Exceptions are no such way: a step's signature
+// should say that it can fail.
+#define VELUMO_TRY(step)                                         \
+  do {                                                           \
+    if (auto&& velumo_tried_step = (step); !velumo_tried_step) { \
+      return velumo_tried_step.failure();                        \
+    }                                                            \
+  } while (false)

@@ -9,9 +9,9 @@
 #include "display/display_program.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/outputs/state_dump.hpp"
-#include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
 #include "host/timeline/real_clock.hpp"
+#include "host/timeline/run_settings.hpp"
 #include "services/runtime/program_frame.hpp"
 #include "web/page_bridge.hpp"
 #include "web/page_platform.hpp"
@@ -57,30 +57,12 @@ int main(int argc, char** argv) {
   const Font& font = Font::builtin();
   const bool frame_words = velumo_page_start_drawing(run.webgl2 ? 1 : 0) != 0;
   WebFrontend frontend(font, frame_words ? PagePixels::frame_words : PagePixels::rgba_bytes);
-  TimelineSettings timeline;
-  // The page shows every frame, so it runs at the original's tempo unless told otherwise.
-  timeline.speed = 1.0;
-  if (options.speed) {
-    if (options.speed->max) {
-      timeline.speed.reset();
-    } else {
-      timeline.speed = options.speed->factor;
-    }
-  }
-  timeline.duration_seconds = options.duration_seconds;
-  timeline.clock_readings = options.clock_readings;
-  timeline.costs = original_machine_costs();
   PageKeys keys(frontend, run.keys);
-
   // The page is the console: reports go on the screen, and without `input` keys come from it.
-  MachineSetup setup;
-  setup.text_rows = options.text_rows;
-  setup.model = options.colour_model;
-  setup.raw_command_tail = options.raw_command_tail;
-  setup.input_redirected = run.input.has_value();
-  setup.output_redirected = false;
   const SteadyClock real_clock;
-  PagePlatform platform({frontend, &keys, real_clock}, keys, timeline, setup);
+  PagePlatform platform({frontend, &keys, real_clock}, keys,
+                        timeline_settings(options, frontend.shows_frames()),
+                        machine_setup(options, {.input = run.input.has_value(), .output = false}));
   Machine& machine = platform.machine();
 
   const ProgramEnd end = run_program(machine, run_display_program);

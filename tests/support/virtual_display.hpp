@@ -1,4 +1,4 @@
-// A virtual X server of a test's own, and pictures read back from it or from PNG files.
+// A virtual X server of a test's own, and pictures read back from it.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/picture.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo::testing {
@@ -38,31 +39,6 @@ class VirtualDisplay {
   std::string name_;
   ScratchFolder started_;  // where the window manager leaves word that it runs
 };
-
-// 0x00RRGGBB pixels, rows from the top.
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-  bool operator==(const Picture&) const = default;
-};
-
-// Empty when the file cannot be read as a PNG image.
-Picture read_png(const std::string& path);
-// A PNG image held in memory; empty when it is none.
-Picture decode_png(std::string_view bytes);
-
-inline bool lit(std::uint32_t pixel) {
-  return pixel != 0;
-}
-
-// The text cells (8 x 16 plane pixels) in which a picture shows a 640 x 400 screen otherwise:
-// `shows(x, y)` tells whether the picture shows plane pixel (x, y) as the screen has it.
-struct CellDifferences {
-  std::string elsewhere;  // " row:column" for each such cell outside `message_row`
-  int in_message_row = 0;
-};
-CellDifferences differing_cells(int message_row, const std::function<bool(int x, int y)>& shows);
 
 #if VELUMO_TEST_X11
 // What the window shows now on the named display; empty when it cannot be read.

@@ -9,29 +9,29 @@ namespace {
 
 struct IdleRule {
   std::string_view option;  // without the leading "--"
-  bool (*acts)(const Options& options, ChosenDisplay display);
+  bool (*acts)(const Options& options, ResolvedDisplay display);
   std::string_view acts_only;  // ends "it acts only ..."
 };
 
-bool in_own_window(const Options&, ChosenDisplay display) {
-  return display == ChosenDisplay::own_window;
+bool in_own_window(const Options&, ResolvedDisplay display) {
+  return display == ResolvedDisplay::own_window;
 }
 
-bool in_any_window(const Options&, ChosenDisplay display) {
-  return display == ChosenDisplay::own_window || display == ChosenDisplay::given_window;
+bool in_any_window(const Options&, ResolvedDisplay display) {
+  return display == ResolvedDisplay::own_window || display == ResolvedDisplay::given_window;
 }
 
-bool in_terminal(const Options&, ChosenDisplay display) {
-  return display == ChosenDisplay::terminal;
+bool in_terminal(const Options&, ResolvedDisplay display) {
+  return display == ResolvedDisplay::terminal;
 }
 
-bool with_record(const Options& options, ChosenDisplay) {
+bool with_record(const Options& options, ResolvedDisplay) {
   return !options.record_file.empty();
 }
 
 // Glyphs are drawn for a display, a screenshot or a recording; a state dump holds codes only.
-bool when_drawn(const Options& options, ChosenDisplay display) {
-  return display != ChosenDisplay::none || !options.screenshot_file.empty() ||
+bool when_drawn(const Options& options, ResolvedDisplay display) {
+  return display != ResolvedDisplay::none || !options.screenshot_file.empty() ||
          !options.record_file.empty();
 }
 
@@ -49,7 +49,7 @@ constexpr std::array<IdleRule, 8> RULES{{
 
 }  // namespace
 
-std::vector<std::string> idle_option_warnings(const Options& options, ChosenDisplay display) {
+std::vector<std::string> idle_option_warnings(const Options& options, ResolvedDisplay display) {
   std::vector<std::string> warnings;
   for (const std::string& given : options.given) {
     const auto rule = std::find_if(RULES.begin(), RULES.end(),

@@ -95,11 +95,11 @@ std::optional<TimeOfDay> clock_reading(std::string_view text) {
 }
 
 Complaint apply_display(Options& options, std::string_view value) {
-  static constexpr std::array<std::pair<std::string_view, DisplayChoice>, 4> CHOICES{{
-      {"auto", DisplayChoice::automatic},
-      {"window", DisplayChoice::window},
-      {"terminal", DisplayChoice::terminal},
-      {"none", DisplayChoice::none},
+  static constexpr std::array<std::pair<std::string_view, RequestedDisplay>, 4> CHOICES{{
+      {"auto", RequestedDisplay::automatic},
+      {"window", RequestedDisplay::window},
+      {"terminal", RequestedDisplay::terminal},
+      {"none", RequestedDisplay::none},
   }};
   return choose(value, CHOICES, "auto, window, terminal or none", options.display);
 }

@@ -24,7 +24,9 @@
 
 namespace velumo {
 
-enum class DisplayChoice : std::uint8_t { automatic, window, terminal, none };
+// What --display asks for: with automatic, the run's display is found when it starts
+// (ResolvedDisplay, in host/command_line/resolved_display.hpp).
+enum class RequestedDisplay : std::uint8_t { automatic, window, terminal, none };
 
 // Pacing: timeline time = real time x factor, or no waiting at all.
 struct Speed {
@@ -41,7 +43,7 @@ inline constexpr int RECORD_FPS_MIN = 1;
 inline constexpr int RECORD_FPS_MAX = 100;  // a GIF counts its delays in hundredths of a second
 
 struct Options {
-  DisplayChoice display = DisplayChoice::automatic;
+  RequestedDisplay display = RequestedDisplay::automatic;
   TerminalMode terminal_mode = TerminalMode::automatic;
   std::optional<Speed> speed;             // absent: the display's own default
   std::vector<TimeOfDay> clock_readings;  // empty: the real clock

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "host/frame/png_file.hpp"
@@ -67,10 +69,10 @@ class KittyPicture final : public TerminalPicture {
   // An image sent again under its number replaces the one shown, placement and all, with nothing
   // erased under it; the cursor stays where it was (C=1), so nothing can scroll.
   void draw_whole(const Frame& frame, std::string& out) {
-    std::string png;
-    if (!png_of(frame, 0, 0, image_.width(), image_.height(), png)) return;
+    const std::optional<std::string> png = png_of(frame, 0, 0, image_.width(), image_.height());
+    if (!png) return;
     out += cursor_to(layout_.row, layout_.column);
-    append_command("a=T,f=100,i=1,p=1,C=1,q=2", png, out);
+    append_command("a=T,f=100,i=1,p=1,C=1,q=2", *png, out);
   }
 
   // A rectangle of the image's only frame (r=1) drawn anew where it is. Each edit fits in one
@@ -84,20 +86,22 @@ class KittyPicture final : public TerminalPicture {
   }
 
   void draw_edit(const Frame& frame, int left, int top, int right, int bottom, std::string& out) {
-    std::string png;
-    if (!png_of(frame, left, top, right, bottom, png)) return;
-    if (base64_size(png.size()) > CHUNK && bottom - top > 1) {
+    const std::optional<std::string> png = png_of(frame, left, top, right, bottom);
+    if (!png) return;
+    if (base64_size(png->size()) > CHUNK && bottom - top > 1) {
       const int middle = top + (bottom - top) / 2;
       draw_edit(frame, left, top, right, middle, out);
       draw_edit(frame, left, middle, right, bottom, out);
       return;
     }
     append_command(
-        "a=f,f=100,i=1,r=1,x=" + std::to_string(left) + ",y=" + std::to_string(top) + ",q=2", png,
+        "a=f,f=100,i=1,r=1,x=" + std::to_string(left) + ",y=" + std::to_string(top) + ",q=2", *png,
         out);
   }
 
-  bool png_of(const Frame& frame, int left, int top, int right, int bottom, std::string& png) {
+  // The image's pixels from `left` to `right` and `top` to `bottom` as a PNG file; nothing when
+  // it cannot be made, and then no command is sent for them.
+  std::optional<std::string> png_of(const Frame& frame, int left, int top, int right, int bottom) {
     const int width = right - left;
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top));
     for (int y = top; y < bottom; ++y) {
@@ -105,7 +109,9 @@ class KittyPicture final : public TerminalPicture {
           frame, y, left, right,
           pixels_.data() + static_cast<std::size_t>(y - top) * static_cast<std::size_t>(width));
     }
-    return append_png(width, bottom - top, pixels_.data(), png);
+    std::string png;
+    if (!append_png(width, bottom - top, pixels_.data(), png)) return std::nullopt;
+    return png;
   }
 
   const PictureLayout layout_;

@@ -14,15 +14,13 @@
 
 namespace velumo {
 
-std::optional<HandedOverWindow> handed_over_window(const WindowSettings& settings,
-                                                   std::string& error) {
+Fallible<HandedOverWindow> handed_over_window(const WindowSettings& settings) {
   if (settings.window_id) return HandedOverWindow{HandedOverWindow::Kind::id, *settings.window_id};
   if (const char* given = std::getenv("XSCREENSAVER_WINDOW"); given && *given) {
     const std::optional<std::uint32_t> id = parse_window_id(given);
     if (!id) {
-      error = "XSCREENSAVER_WINDOW: \"" + file_name_for_message(given) +
-              "\" is not a window id (decimal or 0x-hex, 1 to 4294967295)";
-      return std::nullopt;
+      return Failure{"XSCREENSAVER_WINDOW: \"" + file_name_for_message(given) +
+                     "\" is not a window id (decimal or 0x-hex, 1 to 4294967295)"};
     }
     return HandedOverWindow{HandedOverWindow::Kind::id, *id};
   }
@@ -57,11 +55,10 @@ int note_handed_over_window_gone(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
-unsigned long handed_over_x_window(const HandedOverWindow& named, std::string& error) {
+Fallible<unsigned long> handed_over_x_window(const HandedOverWindow& named) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
-    error = "cannot reach the X display to draw in an existing window (is DISPLAY set?)";
-    return 0;
+    return Failure{"cannot reach the X display to draw in an existing window (is DISPLAY set?)"};
   }
   Window window = named.kind == HandedOverWindow::Kind::root ? DefaultRootWindow(display)
                                                              : static_cast<Window>(named.id);
@@ -74,14 +71,13 @@ unsigned long handed_over_x_window(const HandedOverWindow& named, std::string& e
   XSetErrorHandler(before);
   XCloseDisplay(display);
   if (!found || window_missing) {
-    error = "there is no X window " + std::to_string(named.id) + " (0x" + [&] {
+    return Failure{"there is no X window " + std::to_string(named.id) + " (0x" + [&] {
       char hex[16];
       std::snprintf(hex, sizeof hex, "%x", named.id);
       return std::string(hex);
-    }() + ") on this display";
-    return 0;
+    }() + ") on this display"};
   }
-  return window;
+  return static_cast<unsigned long>(window);
 }
 
 void follow_handed_over_window(SDL_Window* window, bool& gone) {
@@ -102,9 +98,8 @@ void follow_handed_over_window(SDL_Window* window, bool& gone) {
 
 #else
 
-unsigned long handed_over_x_window(const HandedOverWindow&, std::string& error) {
-  error = "this velumo was built without Xlib, so it cannot draw in an existing window";
-  return 0;
+Fallible<unsigned long> handed_over_x_window(const HandedOverWindow&) {
+  return Failure{"this velumo was built without Xlib, so it cannot draw in an existing window"};
 }
 
 void follow_handed_over_window(SDL_Window*, bool&) {}

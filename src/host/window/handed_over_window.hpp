@@ -6,9 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <optional>
-#include <string>
-
+#include "host/fallible.hpp"
 #include "host/window/window_settings.hpp"
 
 namespace velumo {
@@ -21,14 +19,13 @@ struct HandedOverWindow {
 };
 
 // --window-id first, then XSCREENSAVER_WINDOW (which a screensaver sets also when it passes
-// --root: its window is then the "root" the user sees), then --root. nullopt with a one-line
-// message in `error` when XSCREENSAVER_WINDOW holds no window id.
-std::optional<HandedOverWindow> handed_over_window(const WindowSettings& settings,
-                                                   std::string& error);
+// --root: its window is then the "root" the user sees), then --root. A failure when
+// XSCREENSAVER_WINDOW holds no window id.
+Fallible<HandedOverWindow> handed_over_window(const WindowSettings& settings);
 
-// The handed-over window's X id on the named display, after checking that it exists there; 0
-// with a one-line message in `error` when it does not, or when the display has no X server.
-unsigned long handed_over_x_window(const HandedOverWindow& named, std::string& error);
+// The handed-over window's X id on the named display, after checking that it exists there; a
+// failure when it does not, or when the display has no X server.
+Fallible<unsigned long> handed_over_x_window(const HandedOverWindow& named);
 
 // Lets the handed-over window's size changes and exposures reach SDL (which asks for no events on
 // a window it did not make), and turns `gone` true instead of ending the process when the window

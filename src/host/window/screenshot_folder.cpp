@@ -51,9 +51,8 @@ std::string screenshot_file_name(const std::tm& local_time, int attempt) {
   return file + ".png";
 }
 
-std::optional<std::filesystem::path> save_screenshot(const Frame& frame,
-                                                     const std::filesystem::path& folder,
-                                                     std::string& error) {
+Fallible<std::filesystem::path> save_screenshot(const Frame& frame,
+                                                const std::filesystem::path& folder) {
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
   std::filesystem::path target = folder;
@@ -74,26 +73,22 @@ std::optional<std::filesystem::path> save_screenshot(const Frame& frame,
   const std::filesystem::path tried = target / screenshot_file_name(local, attempt);
   const Fallible<std::unique_ptr<OutputFile>> opened = OutputFile::open(tried.string());
   if (!opened) {
-    error = output_failure("the screenshot", tried.string(), opened.failure().message);
-    return std::nullopt;
+    return Failure{output_failure("the screenshot", tried.string(), opened.failure().message)};
   }
   const std::unique_ptr<OutputFile>& file = *opened;
   if (std::optional<std::string> failed = write_png(file->stream(), frame)) {
-    error = output_failure("the screenshot", tried.string(), *failed);
-    return std::nullopt;
+    return Failure{output_failure("the screenshot", tried.string(), *failed)};
   }
   for (; attempt <= MAX_ATTEMPTS; ++attempt) {
     const std::filesystem::path path = target / screenshot_file_name(local, attempt);
     // Never over an earlier shot, even one another program is writing just now.
     const Fallible<OutputFile::Placement> placed = file->commit_as_new(path.string());
     if (!placed) {
-      error = output_failure("the screenshot", path.string(), placed.failure().message);
-      return std::nullopt;
+      return Failure{output_failure("the screenshot", path.string(), placed.failure().message)};
     }
     if (*placed == OutputFile::Placement::placed) return path;
   }
-  error = "cannot write the screenshot: too many in " + target.string() + " this second";
-  return std::nullopt;
+  return Failure{"cannot write the screenshot: too many in " + target.string() + " this second"};
 }
 
 }  // namespace velumo

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "host/fallible.hpp"
 #include "host/frame/frame.hpp"
 
 namespace velumo {
@@ -25,9 +26,8 @@ std::filesystem::path pictures_folder();
 std::string screenshot_file_name(const std::tm& local_time, int attempt);
 
 // Writes the frame as a PNG in `folder` (created when missing), or in the current folder when
-// that cannot be had. Returns the file's path, or nothing with a one-line message in `error`.
-std::optional<std::filesystem::path> save_screenshot(const Frame& frame,
-                                                     const std::filesystem::path& folder,
-                                                     std::string& error);
+// that cannot be had. Returns the file's path, or the failure that names the file it tried.
+Fallible<std::filesystem::path> save_screenshot(const Frame& frame,
+                                                const std::filesystem::path& folder);
 
 }  // namespace velumo

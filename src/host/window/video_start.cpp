@@ -72,28 +72,22 @@ void prepare_video() {
   setenv("LP_NUM_THREADS", "0", 0);
 }
 
-// The drivers that can work here, in the order they are tried; false with the reason when none.
-bool choose_drivers(bool x11_only, std::string& error) {
+// The drivers that can work here, in the order they are tried; the reason when none.
+Fallible<void> choose_drivers(bool x11_only) {
   const VideoDrivers drivers = choose_video_drivers(
       video_environment_now(x11_only), [] { return look_at_wayland(WAYLAND_LOOK_BOUND); });
-  if (drivers.order.empty()) {
-    error = drivers.refusal;
-    return false;
-  }
+  if (drivers.order.empty()) return Failure{drivers.refusal};
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.order.c_str(), SDL_HINT_OVERRIDE);
-  return true;
+  return {};
 }
 
 }  // namespace
 
-VideoStart start_video(bool invisible_allowed, bool x11_only, std::string& error) {
+Fallible<void> start_video(bool invisible_allowed, bool x11_only) {
   const char* asked = driver_asked_for();
   const bool asked_invisible = invisible_allowed && shows_nothing(asked);
-  if (!asked_invisible && !display_named()) {
-    error = display_description();
-    return VideoStart::failed;
-  }
-  if (!choose_drivers(x11_only, error)) return VideoStart::failed;
+  if (!asked_invisible && !display_named()) return Failure{display_description()};
+  VELUMO_TRY(choose_drivers(x11_only));
   prepare_video();
   // Before SDL's first call to the display: a display that goes away from here on ends the run in
   // order, never by Xlib's exit or a crash in a library that goes on without it.
@@ -102,21 +96,18 @@ VideoStart start_video(bool invisible_allowed, bool x11_only, std::string& error
   const bool kept = run_unless_display_lost(
       [](void* out) { *static_cast<int*>(out) = SDL_InitSubSystem(SDL_INIT_VIDEO); }, &result);
   if (!kept) {
-    error = display_description() + " (it went away while the window was being made)";
-    return VideoStart::display_lost;
+    return Failure{display_description() + " (it went away while the window was being made)"};
   }
   if (result != 0) {
-    error = display_description();  // SDL itself says only that the driver is not available
-    return VideoStart::failed;
+    return Failure{display_description()};  // SDL itself says only that the driver is not available
   }
   if (shows_nothing(SDL_GetCurrentVideoDriver()) && !asked_invisible) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    error = asked ? "SDL_VIDEODRIVER=\"" + file_name_for_message(asked) +
-                        "\" shows nothing (taken only with --display=window)"
-                  : display_description();
-    return VideoStart::failed;
+    return Failure{asked ? "SDL_VIDEODRIVER=\"" + file_name_for_message(asked) +
+                               "\" shows nothing (taken only with --display=window)"
+                         : display_description()};
   }
-  return VideoStart::started;
+  return {};
 }
 
 }  // namespace velumo

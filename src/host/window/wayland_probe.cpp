@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/fallible.hpp"
+
 #if VELUMO_WINDOW_WAYLAND
 #include <poll.h>
 #include <wayland-client.h>
@@ -42,21 +44,19 @@ std::string system_error(const char* what) {
 
 // Reads and handles events until the sync is answered or the time is up; the library's own
 // round trip would wait for ever on a compositor that does not answer.
-bool read_until_done(wl_display* display, Listening& listening,
-                     std::chrono::steady_clock::time_point deadline, std::string& trouble) {
+Fallible<void> read_until_done(wl_display* display, Listening& listening,
+                               std::chrono::steady_clock::time_point deadline) {
   const int fd = wl_display_get_fd(display);
   while (!listening.done) {
     while (wl_display_prepare_read(display) != 0) {
       if (wl_display_dispatch_pending(display) < 0) {
-        trouble = system_error("the connection broke");
-        return false;
+        return Failure{system_error("the connection broke")};
       }
-      if (listening.done) return true;
+      if (listening.done) return {};
     }
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
       wl_display_cancel_read(display);
-      trouble = system_error("the connection broke");
-      return false;
+      return Failure{system_error("the connection broke")};
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
@@ -65,15 +65,13 @@ bool read_until_done(wl_display* display, Listening& listening,
     if (ready <= 0) {
       wl_display_cancel_read(display);
       if (ready < 0 && errno == EINTR) continue;
-      trouble = "it did not answer in time";
-      return false;
+      return Failure{"it did not answer in time"};
     }
     if (wl_display_read_events(display) < 0 || wl_display_dispatch_pending(display) < 0) {
-      trouble = system_error("the connection broke");
-      return false;
+      return Failure{system_error("the connection broke")};
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -91,7 +89,9 @@ WaylandOffer look_at_wayland(std::chrono::milliseconds bound) {
   wl_registry_add_listener(registry, &REGISTRY_LISTENER, &listening);
   wl_callback* sync = wl_display_sync(display);
   wl_callback_add_listener(sync, &SYNC_LISTENER, &listening);
-  offer.answered = read_until_done(display, listening, deadline, offer.trouble);
+  const Fallible<void> read = read_until_done(display, listening, deadline);
+  offer.answered = static_cast<bool>(read);
+  if (!read) offer.trouble = read.failure().message;
   wl_callback_destroy(sync);
   wl_registry_destroy(registry);
   wl_display_disconnect(display);

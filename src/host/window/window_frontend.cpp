@@ -65,8 +65,8 @@ class WindowFrontend final : public InteractiveFrontend {
     SDL_Quit();
   }
 
-  bool open(std::string& error);
-  bool open_handed_over(std::string& error);
+  Fallible<void> open();
+  Fallible<void> open_handed_over();
   // The display went away while the window was being made: the run ends at its first frame.
   void lose_display() { display_lost_ = true; }
 
@@ -83,7 +83,7 @@ class WindowFrontend final : public InteractiveFrontend {
   }
 
  private:
-  bool finish_opening(std::string& error);
+  Fallible<void> finish_opening();
   // With the display gone every call into it would fail, freeing included; the process ends
   // right after.
   void abandon_display();
@@ -149,24 +149,21 @@ PixelSize WindowFrontend::window_size(PixelSize usable) {
   return {picture_.width * scale, picture_.height * scale};
 }
 
-bool WindowFrontend::open(std::string& error) {
+Fallible<void> WindowFrontend::open() {
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
   const PixelSize size = window_size({usable.w, usable.h});
   window_.reset(SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                  size.height, SDL_WINDOW_RESIZABLE));
-  if (!window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return false;
-  }
+  if (!window_) return Failure{std::string("cannot open a window: ") + SDL_GetError()};
   SDL_SetWindowMinimumSize(window_.get(), std::min(size.width, picture_.width),
                            std::min(size.height, picture_.height));
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  if (!finish_opening(error)) return false;
+  VELUMO_TRY(finish_opening());
   // Only now: a renderer may have made the window anew, where it first stood.
   if (fullscreen_ && !display_lost_) set_fullscreen(true);
-  return true;
+  return {};
 }
 
 void WindowFrontend::finish(const Screen&) {
@@ -205,20 +202,17 @@ void WindowFrontend::set_fullscreen(bool on) {
   }
 }
 
-bool WindowFrontend::open_handed_over(std::string& error) {
+Fallible<void> WindowFrontend::open_handed_over() {
   window_.reset(SDL_CreateWindowFrom(
       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(handed_over_))));
-  if (!window_) {
-    error = std::string("cannot draw in the window given: ") + SDL_GetError();
-    return false;
-  }
+  if (!window_) return Failure{std::string("cannot draw in the window given: ") + SDL_GetError()};
   // Its keys are not the program's, and its pointer is the screensaver's to show or hide.
   SDL_StopTextInput();
   follow_handed_over_window(window_.get(), display_lost_);
-  return finish_opening(error);
+  return finish_opening();
 }
 
-bool WindowFrontend::finish_opening(std::string& error) {
+Fallible<void> WindowFrontend::finish_opening() {
   // Watched from the moment the window is there: making a renderer can take a second on a slow
   // machine, and a display that goes away meanwhile ends the run in order at its first frame.
   watch_window(window_.get());
@@ -226,17 +220,14 @@ bool WindowFrontend::finish_opening(std::string& error) {
   // cannot be made anew: it is drawn by the processor.
   if (handed_over_ == 0) presenter_ = make_gpu_presenter(window_.get(), aspect_, fill_);
   if (display_lost()) display_lost_ = true;
-  if (display_lost_) return true;
+  if (display_lost_) return {};
   if (!presenter_) presenter_ = std::make_unique<ProcessorPresenter>(window_.get(), aspect_, fit());
   // A GL renderer has SDL make the X window anew, with GL's visual: the new one is watched.
   watch_window(window_.get());
-  if (!presenter_->prepare()) {
-    error = "cannot draw in the window: " + drawing_trouble();
-    return false;
-  }
+  if (!presenter_->prepare()) return Failure{"cannot draw in the window: " + drawing_trouble()};
   // Black from the first moment, before the program has drawn anything.
   presenter_->update(composer_.frame(), {});
-  return true;
+  return {};
 }
 
 void WindowFrontend::show(const Screen& screen, std::uint64_t timeline_ns) {
@@ -334,11 +325,11 @@ void WindowFrontend::run(WindowCommand command) {
       if (handed_over_ == 0) set_fullscreen(!fullscreen_);
       break;
     case WindowCommand::save_screenshot: {
-      std::string error;
-      if (const auto path = save_screenshot(composer_.frame(), pictures_folder(), error)) {
+      if (const Fallible<std::filesystem::path> path =
+              save_screenshot(composer_.frame(), pictures_folder())) {
         std::fprintf(stderr, "velumo: screenshot saved as %s\n", path->c_str());
       } else {
-        warn(error);  // the run goes on
+        warn(path.failure().message);  // the run goes on
       }
       break;
     }
@@ -349,48 +340,45 @@ void WindowFrontend::run(WindowCommand command) {
 
 Fallible<void> graphical_display_available() {
   // Left running: the window that follows starts on it at no further cost.
-  std::string why_not;
-  if (start_video(false, false, why_not) == VideoStart::started) return {};
-  return Failure{why_not};
+  return start_video(false, false);
 }
 
 Fallible<std::unique_ptr<InteractiveFrontend>> make_window_frontend(const WindowSettings& settings,
                                                                     const Font& font) {
-  std::string error;  // the line of whichever step below fails
-  const std::optional<HandedOverWindow> named = handed_over_window(settings, error);
-  if (!named) return Failure{error};
+  const Fallible<HandedOverWindow> named = handed_over_window(settings);
+  VELUMO_TRY(named);
   unsigned long handed_over = 0;
   if (named->kind != HandedOverWindow::Kind::none) {
-    handed_over = handed_over_x_window(*named, error);
-    if (handed_over == 0) return Failure{error};
+    const Fallible<unsigned long> x_window = handed_over_x_window(*named);
+    VELUMO_TRY(x_window);
+    handed_over = *x_window;
   }
-  const VideoStart video = SDL_WasInit(SDL_INIT_VIDEO) == 0
-                               ? start_video(true, handed_over != 0, error)
-                               : VideoStart::started;
-  if (video == VideoStart::failed) return Failure{"cannot open a window: " + error};
+  const Fallible<void> video =
+      SDL_WasInit(SDL_INIT_VIDEO) == 0 ? start_video(true, handed_over != 0) : Fallible<void>{};
+  // A display that went away meanwhile is no failure to report: the run ends at its first frame.
+  if (!video && !display_lost()) return Failure{"cannot open a window: " + video.failure().message};
   auto frontend = std::make_unique<WindowFrontend>(settings, font, handed_over,
                                                    named->kind == HandedOverWindow::Kind::root);
-  if (video == VideoStart::display_lost) {
+  if (!video) {
     frontend->lose_display();
     return frontend;
   }
   struct Opening {
     WindowFrontend& frontend;
     bool handed_over;
-    std::string& error;
-    bool opened = false;
-  } opening{*frontend, handed_over != 0, error};
+    Fallible<void> opened;
+  } opening{*frontend, handed_over != 0, {}};
   const bool kept = run_unless_display_lost(
       [](void* context) {
         auto& o = *static_cast<Opening*>(context);
-        o.opened = o.handed_over ? o.frontend.open_handed_over(o.error) : o.frontend.open(o.error);
+        o.opened = o.handed_over ? o.frontend.open_handed_over() : o.frontend.open();
       },
       &opening);
   if (!kept) {
     frontend->lose_display();
     return frontend;
   }
-  if (!opening.opened) return Failure{error};
+  VELUMO_TRY(opening.opened);
   return frontend;
 }
 
