@@ -81,10 +81,16 @@ class TerminalFrontend final : public InteractiveFrontend {
         raw_(settings.input_fd),
         terminal_(settings.environment),
         frame_interval_(settings.frame_interval),
-        pacer_(settings.frame_interval, settings.rest_per_busy) {
+        pacer_(settings.frame_interval, settings.rest_per_busy) {}
+
+  // Takes the terminal: the alternate screen, the questions and their answers, the picture that
+  // fits. A terminal that takes nothing written to it fails here, before the run starts.
+  Fallible<void> start(const TerminalFrontendSettings& settings) {
     // On the alternate screen first: whatever a terminal makes of a query it does not know goes
     // with the first frame's clearing.
-    writer_.write(ENTER);
+    if (!writer_.write(ENTER)) {
+      return Failure{"cannot show the screen in a terminal: it takes nothing written to it"};
+    }
     // raw_ has taken the terminal's modes as the user had them; the key source's own guard,
     // made after it, finds them raw already. The modes are given back through raw_.
     TerminalAnswers answers;
@@ -103,6 +109,7 @@ class TerminalFrontend final : public InteractiveFrontend {
     if (abilities_.synchronized_output) crash_reset_ = SYNC_END;
     crash_reset_ += reset_;
     crash_.emplace(raw_, writer_.descriptor(), crash_reset_);
+    return {};
   }
 
   ~TerminalFrontend() override {
@@ -286,7 +293,9 @@ Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(
     if (entry.starts_with("TERM=")) term = entry.c_str() + 5;
   }
   if (Fallible<void> usable = terminal_places_the_cursor(term); !usable) return usable.failure();
-  return std::make_unique<TerminalFrontend>(settings, font);
+  auto frontend = std::make_unique<TerminalFrontend>(settings, font);
+  if (Fallible<void> started = frontend->start(settings); !started) return started.failure();
+  return frontend;
 }
 
 Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(TerminalMode mode,
