@@ -96,6 +96,8 @@ bool run_unless_display_lost(void (*step)(void*), void* context) {
   if (lost) return false;
   {
     const ScopedSignalAction crash({SIGSEGV, SIGBUS}, on_crash_in_step, SA_NODEFER);
+    // Only `crash`, made before, lives in this frame across the jump, and it is not jumped over:
+    // the jump lands here. What the step's own frames may hold: display_watch.hpp.
     if (sigsetjmp(step_exit, 1) == 0) {
       in_step = 1;
       step(context);
