@@ -36,11 +36,11 @@ velumo_sources(VELUMO_MACHINE_SOURCES machine/display display_program.cpp messag
 # The host's core: the command line, the timeline and the process.
 set(VELUMO_HOST_CORE_SOURCES)
 velumo_sources(VELUMO_HOST_CORE_SOURCES host/command_line answers.cpp decimal_number.cpp
-  error_text.cpp idle_options.cpp options.cpp preset_list.cpp raw_command_tail.cpp window_id.cpp)
+  idle_options.cpp options.cpp preset_list.cpp raw_command_tail.cpp window_id.cpp)
 velumo_sources(VELUMO_HOST_CORE_SOURCES host/timeline cost_model.cpp host_platform.cpp
   run_settings.cpp)
-velumo_sources(VELUMO_HOST_CORE_SOURCES host/process descriptor_io.cpp signals.cpp
-  standard_handles.cpp text_conversions.cpp warnings.cpp)
+velumo_sources(VELUMO_HOST_CORE_SOURCES host/process descriptor_io.cpp error_text.cpp
+  signal_action.cpp signals.cpp standard_handles.cpp text_conversions.cpp warnings.cpp)
 
 # Frames and glyphs. The glyph tool that makes the built-in glyphs at build time shares the glyph
 # core with the run-time font loader.
@@ -58,8 +58,9 @@ velumo_sources(VELUMO_OUTPUTS_SOURCES host/outputs gif_recorder.cpp output_file.
 
 # The terminal frontend.
 set(VELUMO_TERMINAL_SOURCES)
-velumo_sources(VELUMO_TERMINAL_SOURCES host/terminal cursor_addressing.cpp final_text.cpp
-  frame_pacer.cpp job_control.cpp kitty_picture.cpp merged_rectangles.cpp picture_image.cpp
+velumo_sources(VELUMO_TERMINAL_SOURCES host/terminal cursor_addressing.cpp escape_sequences.cpp
+  final_text.cpp frame_pacer.cpp job_control.cpp kitty_picture.cpp merged_rectangles.cpp
+  picture_image.cpp
   picture_layout.cpp raw_terminal.cpp sextant_cells.cpp sixel_encoder.cpp sixel_picture.cpp
   symbol_picture.cpp terminal_colours.cpp terminal_description.cpp terminal_frontend.cpp
   terminal_identity.cpp terminal_key_decoder.cpp terminal_key_source.cpp terminal_picture.cpp

@@ -1,11 +1,13 @@
-# The web page (emcmake): the machine, the host's core and the frames built to WebAssembly, with the
-# web frontend (src/web) and the page (web/). None of the desktop's packages goes into the page: no
-# SDL2, chafa, libpng or giflib, and no emscripten port, so nothing is downloaded while building
-# (only the build-time tool that makes the icons uses the build machine's libpng).
+# The web page (the preset "web", with emscripten's own toolchain file): the machine, the host's
+# core and the frames built to WebAssembly, with the web frontend (src/web) and the page (web/).
+# None of the desktop's packages goes into the page: no SDL2, chafa, libpng or giflib, and no
+# emscripten port, so nothing is downloaded while building (only the build-time tool that makes
+# the icons uses the build machine's libpng).
 #
-#   export NODE_PATH=/usr/share/nodejs   # Debian's emcc runs its optimiser under node, with acorn
-#   emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-#     -DVELUMO_NATIVE_PROGRAM=$PWD/build/velumo && cmake --build build-web
+#   cmake --preset web && cmake --build --preset web   # after the native build (tools/build-web)
+#
+# The preset gives emcc NODE_PATH=/usr/share/nodejs: Debian's emcc runs its optimiser under node,
+# which finds acorn there.
 #
 # The page is build-web/web/: index.html, velumo-drawing.js, velumo-form.js, velumo-page.js,
 # velumo.js and velumo.wasm, with the service worker velumo-sw.js, the manifest
@@ -24,7 +26,7 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 # Build-time tools run on the build machine, so they are compiled by its own compiler: under
-# emcmake add_executable would make JavaScript of them.
+# emscripten add_executable would make JavaScript of them.
 find_program(VELUMO_HOST_CXX NAMES c++ g++ clang++ NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set(VELUMO_HOST_TOOLS ${CMAKE_BINARY_DIR}/host-tools)
 set(VELUMO_GENERATED ${CMAKE_BINARY_DIR}/generated)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "host/command_line/error_text.hpp"
+#include "host/process/error_text.hpp"
 
 namespace velumo {
 

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "host/command_line/decimal_number.hpp"
-#include "host/command_line/error_text.hpp"
 #include "host/command_line/raw_command_tail.hpp"
 #include "host/command_line/window_id.hpp"
+#include "host/process/error_text.hpp"
 #include "services/text/shift_jis.hpp"
 
 #ifndef VELUMO_VERSION

@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "host/command_line/error_text.hpp"
 #include "host/command_line/window_id.hpp"
 #include "host/fallible.hpp"
 #include "host/frame/geometry.hpp"
+#include "host/process/error_text.hpp"
 #include "host/terminal/terminal_mode.hpp"
 #include "services/numbers/clock.hpp"
 #include "services/screen/graphics_plane.hpp"

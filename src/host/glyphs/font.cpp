@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/command_line/error_text.hpp"
 #include "host/glyphs/builtin_font.hpp"
 #include "host/glyphs/code_points.hpp"
 #include "host/glyphs/font_file.hpp"
 #include "host/glyphs/hex_glyphs.hpp"
+#include "host/process/error_text.hpp"
 
 namespace velumo {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <optional>
 
-#include "host/command_line/error_text.hpp"
+#include "host/process/error_text.hpp"
 #include "host/process/signals.hpp"
 #include "host/process/standard_handles.hpp"
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <utility>
 
-#include "host/command_line/error_text.hpp"
+#include "host/process/error_text.hpp"
 #include "host/process/signals.hpp"
 #include "host/process/standard_handles.hpp"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <optional>
 
-#include "host/command_line/error_text.hpp"
 #include "host/frame/frame.hpp"
 #include "host/frame/png_file.hpp"
 #include "host/outputs/state_dump.hpp"
+#include "host/process/error_text.hpp"
 
 namespace velumo {
 

@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "host/process/signal_action.hpp"
+
 namespace velumo {
 
 namespace {
@@ -33,28 +35,22 @@ bool ignored_at_start(int signal_number) {
 }  // namespace
 
 void install_signal_handlers() {
-  struct sigaction stop {};
-  stop.sa_handler = request_stop;
-  sigemptyset(&stop.sa_mask);
-  stop.sa_flags = 0;  // no SA_RESTART: a blocked wait or write returns to look at the flag
+  // No SA_RESTART: a blocked wait or write returns to look at the flag.
   for (const int signal_number : STOP_SIGNALS) {
-    if (!ignored_at_start(signal_number)) sigaction(signal_number, &stop, nullptr);
+    if (!ignored_at_start(signal_number)) set_signal_action(signal_number, request_stop, 0);
   }
   // The real-time signals, too, end a process by default; those the C library keeps for its
   // threads lie below SIGRTMIN.
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    if (!ignored_at_start(signal_number)) sigaction(signal_number, &stop, nullptr);
+    if (!ignored_at_start(signal_number)) set_signal_action(signal_number, request_stop, 0);
   }
 
   // Ctrl+C is a key for the program, and the interrupt signal is no break: it is ignored.
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, nullptr);
+  set_signal_action(SIGINT, SIG_IGN, 0);
   // A reader that went away shows as a failed write, handled where it happens: an output file
   // is reported as not written, standard output (which only carries a run-time error's report)
   // loses the report and says so on standard error, and the run ends as it would have.
-  sigaction(SIGPIPE, &ignore, nullptr);
+  set_signal_action(SIGPIPE, SIG_IGN, 0);
 }
 
 bool stop_requested() {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/glyphs/code_points.hpp"
+#include "host/terminal/escape_sequences.hpp"
 #include "host/terminal/text_characters.hpp"
 #include "services/text/utf8.hpp"
 
@@ -18,7 +19,8 @@ int terminal_colour(std::uint8_t colour) {
 }
 
 std::string attributes(std::uint8_t colour, bool coloured) {
-  std::string sgr = "\x1b[0";
+  std::string sgr(CSI);
+  sgr += '0';
   if (coloured && (colour & TEXT_COLOUR_BITS) != DEFAULT_TEXT_COLOUR) {
     sgr += ";3" + std::to_string(terminal_colour(colour));
   }
@@ -66,12 +68,12 @@ void write_row(const TextLayer& text, int row, int width, bool coloured, std::st
       out += attributes(shown, coloured);
       current = shown;
     }
-    if (!pinned) out += "\x1b[" + std::to_string(column) + "G";
+    if (!pinned) out += cursor_to_column(column);
     out += utf8_of(c);
     pinned = c < 0x80;
     column += cells - 1;
   }
-  if (current != DEFAULT_TEXT_COLOUR) out += "\x1b[0m";
+  if (current != DEFAULT_TEXT_COLOUR) out += RESET_ATTRIBUTES;
 }
 
 }  // namespace
@@ -86,13 +88,12 @@ std::string final_text(const TextLayer& text, int terminal_columns, bool coloure
   // terminal had something there.
   std::string out = "\r";
   for (int row = 1; row <= last_row; ++row) {
-    out += "\x1b[K";
+    out += ERASE_TO_LINE_END;
     write_row(text, row, width, coloured, out);
     if (row < last_row) out += "\r\n";
   }
-  if (last_row > text.cursor_row())
-    out += "\x1b[" + std::to_string(last_row - text.cursor_row()) + "A";
-  out += "\x1b[" + std::to_string(std::min(text.cursor_column(), width)) + "G";
+  if (last_row > text.cursor_row()) out += cursor_up(last_row - text.cursor_row());
+  out += cursor_to_column(std::min(text.cursor_column(), width));
   return out;
 }
 

@@ -7,8 +7,6 @@ namespace velumo {
 
 namespace {
 
-constexpr int WATCHED[] = {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT};
-
 // One terminal owner a process, so one set of notes.
 volatile std::sig_atomic_t stop_signal = 0;
 volatile std::sig_atomic_t continued = 0;
@@ -21,21 +19,16 @@ void note(int signal_number) {
   }
 }
 
-}  // namespace
-
-JobControl::JobControl() {
+// The notes are cleared before the handler is in place: what came before is not this owner's.
+ScopedSignalAction watch_job_signals() {
   stop_signal = 0;
   continued = 0;
-  struct sigaction watch {};
-  watch.sa_handler = note;
-  sigemptyset(&watch.sa_mask);
-  watch.sa_flags = SA_RESTART;
-  for (int i = 0; i < SIGNALS; ++i) sigaction(WATCHED[i], &watch, &previous_[i]);
+  return ScopedSignalAction({SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}, note, SA_RESTART);
 }
 
-JobControl::~JobControl() {
-  for (int i = 0; i < SIGNALS; ++i) sigaction(WATCHED[i], &previous_[i], nullptr);
-}
+}  // namespace
+
+JobControl::JobControl() : watch_(watch_job_signals()) {}
 
 int JobControl::take_stop() {
   const int taken = stop_signal;
@@ -50,11 +43,7 @@ bool JobControl::take_continue() {
 }
 
 void JobControl::stop_as(int signal_number) {
-  struct sigaction stop {};
-  stop.sa_handler = SIG_DFL;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction watching {};
-  sigaction(signal_number, &stop, &watching);
+  const ScopedSignalAction stop({signal_number}, SIG_DFL, 0);
   sigset_t only{};
   sigemptyset(&only);
   sigaddset(&only, signal_number);
@@ -62,7 +51,6 @@ void JobControl::stop_as(int signal_number) {
   pthread_sigmask(SIG_UNBLOCK, &only, &before);
   raise(signal_number);  // the process stops here until SIGCONT
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  sigaction(signal_number, &watching, nullptr);
 }
 
 bool JobControl::in_foreground(int terminal_fd) {

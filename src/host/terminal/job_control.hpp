@@ -8,14 +8,13 @@
 // again when continued.
 #pragma once
 
-#include <csignal>
+#include "host/process/signal_action.hpp"
 
 namespace velumo {
 
 class JobControl {
  public:
   JobControl();
-  ~JobControl();
   JobControl(const JobControl&) = delete;
   JobControl& operator=(const JobControl&) = delete;
 
@@ -33,8 +32,7 @@ class JobControl {
   static bool in_foreground(int terminal_fd);
 
  private:
-  static constexpr int SIGNALS = 4;  // SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT
-  struct sigaction previous_[SIGNALS] {};
+  ScopedSignalAction watch_;
 };
 
 }  // namespace velumo

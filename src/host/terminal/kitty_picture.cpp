@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/frame/png_file.hpp"
+#include "host/terminal/escape_sequences.hpp"
 #include "host/terminal/merged_rectangles.hpp"
 #include "host/terminal/picture_image.hpp"
 
@@ -34,14 +35,14 @@ void append_command(std::string_view control, const std::string& png, std::strin
   const std::string_view data(encoded);
   for (std::size_t at = 0; at < data.size() || at == 0; at += CHUNK) {
     const bool last = at + CHUNK >= data.size();
-    out += "\x1b_G";
+    out += KITTY_GRAPHICS;
     if (at == 0) {
       out += control;
       out += ',';
     }
     out += last ? "m=0;" : "m=1;";
     out += data.substr(at, CHUNK);
-    out += "\x1b\\";
+    out += ST;
   }
   g_free(encoded);
 }

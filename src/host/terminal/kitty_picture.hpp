@@ -10,10 +10,6 @@
 
 namespace velumo {
 
-// The picture is image 1 (i=1), placement 1: the program has the terminal's alternate screen to
-// itself. This takes it off the terminal; q=2: no reply on the keyboard's line.
-inline constexpr std::string_view KITTY_DELETE_IMAGE = "\x1b_Ga=d,d=I,i=1,q=2\x1b\\";
-
 // edits: the terminal applies edits of the image it shows (kitty does; Konsole does not).
 std::unique_ptr<TerminalPicture> make_kitty_picture(const PictureLayout& layout, bool edits);
 

@@ -12,10 +12,6 @@
 
 namespace velumo {
 
-// The screen cleared to black round the picture, whatever the terminal's own background is:
-// colour 16 of 256 is black in every terminal that has them, unlike 0, which is the user's.
-inline constexpr std::string_view BLACK_SCREEN = "\x1b[0;48;5;16m\x1b[2J\x1b[0m";
-
 class PictureImage {
  public:
   explicit PictureImage(const PictureLayout& layout);

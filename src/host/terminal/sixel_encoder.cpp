@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "host/terminal/escape_sequences.hpp"
+
 namespace velumo {
 
 namespace {
@@ -60,9 +62,9 @@ void SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& 
   registers_used_ = 0;
   defined_.fill(false);
   const int bands = (bottom - top + SIXEL_BAND - 1) / SIXEL_BAND;
-  // P1 = 9: square pixels; P2 = 1: what no sixel sets stays as it was. The raster attributes
-  // give the size, so that the terminal knows it before the first band.
-  out += "\x1bP9;1;0q\"1;1;";
+  // The raster attributes give the size, so that the terminal knows it before the first band.
+  out += SIXELS_BEGIN;
+  out += "\"1;1;";
   append_number(width_, out);
   out += ';';
   append_number(bands * SIXEL_BAND, out);
@@ -105,7 +107,7 @@ void SixelEncoder::encode(const Frame& frame, int top, int bottom, std::string& 
     print_band(used, out);
     if (band + 1 < bands) out += '-';
   }
-  out += "\x1b\\";
+  out += ST;
 }
 
 // Each colour of the band in turn (black only where it is drawn), from the band's left edge

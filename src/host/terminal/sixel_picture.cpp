@@ -3,6 +3,7 @@
 #include <numeric>
 #include <vector>
 
+#include "host/terminal/escape_sequences.hpp"
 #include "host/terminal/sixel_encoder.hpp"
 
 namespace velumo {
@@ -64,13 +65,13 @@ class SixelPicture final : public TerminalPicture {
   // Erases the picture's cells of image rows [top, bottom) to black.
   void erase_cells(int top, int bottom, std::string& out) const {
     const int last_row = layout_.row + layout_.rows - 1;
-    out += "\x1b[0;48;5;16m";
+    out += BLACK_BACKGROUND;
     for (int row = layout_.row + top / layout_.cell_height;
          row <= std::min(last_row, layout_.row + (bottom - 1) / layout_.cell_height); ++row) {
       out += cursor_to(row, layout_.column);
-      out += "\x1b[" + std::to_string(layout_.columns) + "X";
+      out += erase_characters(layout_.columns);
     }
-    out += "\x1b[0m";
+    out += RESET_ATTRIBUTES;
   }
 
   // Which strips hold an image row of a changed block.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/terminal/escape_sequences.hpp"
 #include "host/terminal/sextant_cells.hpp"
 #include "host/terminal/terminal_colours.hpp"
 #include "host/terminal/text_characters.hpp"
@@ -486,7 +487,7 @@ class SymbolCells final : public TerminalPicture {
       }
       if (cursor != column) {
         // Within the row, the column alone is enough.
-        out += addressed ? "\x1b[" + std::to_string(layout_.column + column) + "G"
+        out += addressed ? cursor_to_column(layout_.column + column)
                          : cursor_to(layout_.row + row, layout_.column + column);
         addressed = true;
       }
@@ -505,7 +506,7 @@ class SymbolCells final : public TerminalPicture {
     const bool background = cell.background != current_background_;
     const bool foreground = cell.character != U' ' && cell.foreground != current_foreground_;
     if (colours_.depth() != ColourDepth::two_colours && (background || foreground)) {
-      out += "\x1b[";
+      out += CSI;
       if (foreground) {
         colours_.append(out, cell.foreground, false);
         current_foreground_ = cell.foreground;

@@ -1,5 +1,7 @@
 #include "host/terminal/terminal_description.hpp"
 
+#include <chafa.h>
+
 namespace velumo {
 
 namespace {

@@ -2,12 +2,14 @@
 // guess at what it can show, before the terminal itself is asked.
 #pragma once
 
-#include <chafa.h>
-
 #include <string>
 #include <vector>
 
 #include "host/terminal/picture_layout.hpp"
+
+// libchafa's own type, named and not shown: only terminal_description.cpp includes <chafa.h>, so
+// that the library stays the terminal's private one.
+struct ChafaTermInfo;
 
 namespace velumo {
 

@@ -10,6 +10,7 @@
 #include "host/key_source.hpp"
 #include "host/process/standard_handles.hpp"
 #include "host/terminal/cursor_addressing.hpp"
+#include "host/terminal/escape_sequences.hpp"
 #include "host/terminal/final_text.hpp"
 #include "host/terminal/frame_pacer.hpp"
 #include "host/terminal/job_control.hpp"
@@ -35,17 +36,16 @@ using Clock = std::chrono::steady_clock;
 // the cursor is hidden over the picture, and a line that came out too long for a terminal that
 // counts a symbol's width differently is cut rather than wrapped onto the next (which would
 // scroll the whole picture).
-constexpr std::string_view ENTER = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J\x1b[H";
-// The terminal shows nothing of a frame until all of it has come, where it says it can; one that
-// can complains of an end without a beginning.
-constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
-constexpr std::string_view SYNC_END = "\x1b[?2026l";
+constexpr std::string_view ENTER = joined<ALTERNATE_SCREEN_ON, HIDE_CURSOR, AUTO_WRAP_OFF,
+                                          RESET_ATTRIBUTES, ERASE_SCREEN, CURSOR_HOME>;
+// The terminal shows nothing of a frame until all of it has come (SYNC_BEGIN, SYNC_END), where it
+// says it can; one that can complains of an end without a beginning.
 // Given back in this order: the picture erased (a terminal that has no alternate screen, as GNU
 // screen by default, or that ignores it would keep it under the final text), attributes and
 // wrapping the usual ones, the terminal's own screen back with the cursor where it was, and the
 // cursor shown. Without the alternate screen the final text then starts at the top.
-constexpr std::string_view LEAVE = "\x1b[0m\x1b[H\x1b[2J\x1b[?7h\x1b[?1049l";
-constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
+constexpr std::string_view LEAVE =
+    joined<RESET_ATTRIBUTES, CURSOR_HOME, ERASE_SCREEN, AUTO_WRAP_ON, ALTERNATE_SCREEN_OFF>;
 
 // A bell rung again within this time adds nothing: a message full of bells would otherwise keep
 // the terminal ringing without a pause.
@@ -81,10 +81,16 @@ class TerminalFrontend final : public InteractiveFrontend {
         raw_(settings.input_fd),
         terminal_(settings.environment),
         frame_interval_(settings.frame_interval),
-        pacer_(settings.frame_interval, settings.rest_per_busy) {
+        pacer_(settings.frame_interval, settings.rest_per_busy) {}
+
+  // Takes the terminal: the alternate screen, the questions and their answers, the picture that
+  // fits. A terminal that takes nothing written to it fails here, before the run starts.
+  Fallible<void> start(const TerminalFrontendSettings& settings) {
     // On the alternate screen first: whatever a terminal makes of a query it does not know goes
     // with the first frame's clearing.
-    writer_.write(ENTER);
+    if (!writer_.write(ENTER)) {
+      return Failure{"cannot show the screen in a terminal: it takes nothing written to it"};
+    }
     // raw_ has taken the terminal's modes as the user had them; the key source's own guard,
     // made after it, finds them raw already. The modes are given back through raw_.
     TerminalAnswers answers;
@@ -103,6 +109,7 @@ class TerminalFrontend final : public InteractiveFrontend {
     if (abilities_.synchronized_output) crash_reset_ = SYNC_END;
     crash_reset_ += reset_;
     crash_.emplace(raw_, writer_.descriptor(), crash_reset_);
+    return {};
   }
 
   ~TerminalFrontend() override {
@@ -209,14 +216,17 @@ void TerminalFrontend::show(const Screen& screen, std::uint64_t timeline_ns) {
   }
   const bool synchronized = abilities_.synchronized_output;
   std::string out(synchronized ? SYNC_BEGIN : "");
-  if (clear_) out += "\x1b[0m\x1b[2J";
+  if (clear_) {
+    out += RESET_ATTRIBUTES;
+    out += ERASE_SCREEN;
+  }
   const std::size_t picture_at = out.size();
   picture_->draw({composer_.frame(), changed, screen.text, timeline_ns, clear_}, out);
   if (out.size() == picture_at && !clear_) {
     paced();
     return;
   }
-  out += "\x1b[0m";
+  out += RESET_ATTRIBUTES;
   if (synchronized) out += SYNC_END;
   writer_.write(out);
   ++frames_shown_;
@@ -286,7 +296,9 @@ Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(
     if (entry.starts_with("TERM=")) term = entry.c_str() + 5;
   }
   if (Fallible<void> usable = terminal_places_the_cursor(term); !usable) return usable.failure();
-  return std::make_unique<TerminalFrontend>(settings, font);
+  auto frontend = std::make_unique<TerminalFrontend>(settings, font);
+  if (Fallible<void> started = frontend->start(settings); !started) return started.failure();
+  return frontend;
 }
 
 Fallible<std::unique_ptr<InteractiveFrontend>> make_terminal_frontend(TerminalMode mode,

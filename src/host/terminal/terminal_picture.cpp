@@ -13,8 +13,4 @@ std::unique_ptr<TerminalPicture> make_terminal_picture(const PictureChoice& choi
   return make_sixel_picture(layout, choice.sixel_black);
 }
 
-std::string cursor_to(int row, int column) {
-  return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
-
 }  // namespace velumo

@@ -38,7 +38,4 @@ class TerminalPicture {
 std::unique_ptr<TerminalPicture> make_terminal_picture(const PictureChoice& choice,
                                                        const PictureLayout& layout);
 
-// The sequence that moves the cursor to a cell (1-based).
-std::string cursor_to(int row, int column);
-
 }  // namespace velumo

@@ -52,7 +52,7 @@ std::optional<std::string_view> inside(std::string_view answer, std::string_view
 
 // A string answer's text without its terminator (ST, or BEL).
 std::string_view without_terminator(std::string_view answer) {
-  if (answer.ends_with("\x1b\\")) return answer.substr(0, answer.size() - 2);
+  if (answer.ends_with(ST)) return answer.substr(0, answer.size() - ST.size());
   if (answer.ends_with("\a")) return answer.substr(0, answer.size() - 1);
   return answer;
 }
@@ -134,7 +134,7 @@ bool known_to_draw_sextants(const TerminalAnswers& answers,
 }  // namespace
 
 void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
-  if (const auto attributes = inside(answer, "\x1b[?", "c")) {
+  if (const auto attributes = inside(answer, PRIVATE_CSI, "c")) {
     const auto numbers = numbers_of(*attributes);
     if (!numbers) return;
     answers.device_attributes = true;
@@ -142,7 +142,7 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
     answers.sixels = std::find(numbers->begin() + 1, numbers->end(), 4) != numbers->end();
     return;
   }
-  if (const auto graphics = inside(answer, "\x1b[?", "S")) {
+  if (const auto graphics = inside(answer, PRIVATE_CSI, "S")) {
     // Item 2 (the sixel image's size), status 0 (done), width, height.
     const auto numbers = numbers_of(*graphics);
     // A limit beyond any screen (foot says 10000 x 10000) is no limit: the window's is.
@@ -153,7 +153,7 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
     }
     return;
   }
-  if (const auto mode = inside(answer, "\x1b[?", "$y")) {
+  if (const auto mode = inside(answer, PRIVATE_CSI, "$y")) {
     // 1 set, 2 reset: the terminal knows the mode; 0 not known, 4 permanently reset.
     const auto numbers = numbers_of(*mode);
     if (numbers && numbers->size() == 2 && (*numbers)[0] == 2026) {
@@ -161,7 +161,7 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
     }
     return;
   }
-  if (const auto size = inside(answer, "\x1b[", "t")) {
+  if (const auto size = inside(answer, CSI, "t")) {
     const auto numbers = numbers_of(*size);
     if (numbers && numbers->size() == 3 && (*numbers)[0] == 6 &&
         plausible_pixels((*numbers)[1], SMALLEST_CELL_PIXELS) &&
@@ -172,25 +172,27 @@ void read_terminal_answer(std::string_view answer, TerminalAnswers& answers) {
     return;
   }
   const std::string_view text = without_terminator(answer);
-  if (text.starts_with("\x1b]11;")) {
-    answers.dark_background = dark_colour(text.substr(5));
+  if (text.starts_with(BACKGROUND_ANSWER)) {
+    answers.dark_background = dark_colour(text.substr(BACKGROUND_ANSWER.size()));
     return;
   }
-  if (text.starts_with("\x1b_G")) {
+  if (text.starts_with(KITTY_GRAPHICS)) {
     // `i=31;OK` for the image queried; an error names what the terminal did not like.
     const std::size_t semicolon = text.find(';');
-    answers.kitty_images = semicolon != std::string_view::npos &&
-                           text.substr(3, semicolon - 3).find("i=31") != std::string_view::npos &&
-                           text.substr(semicolon + 1) == "OK";
+    answers.kitty_images =
+        semicolon != std::string_view::npos &&
+        text.substr(KITTY_GRAPHICS.size(), semicolon - KITTY_GRAPHICS.size()).find("i=31") !=
+            std::string_view::npos &&
+        text.substr(semicolon + 1) == "OK";
     return;
   }
-  if (text.starts_with("\x1bP>|")) {
-    answers.version = std::string(text.substr(4, 64));
+  if (text.starts_with(VERSION_ANSWER)) {
+    answers.version = std::string(text.substr(VERSION_ANSWER.size(), 64));
   }
 }
 
 bool is_last_terminal_answer(std::string_view answer) {
-  return inside(answer, "\x1b[?", "c").has_value();
+  return inside(answer, PRIVATE_CSI, "c").has_value();
 }
 
 TerminalAbilities with_answers(TerminalAbilities abilities, const TerminalAnswers& answers,

@@ -12,22 +12,17 @@
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/escape_sequences.hpp"
 #include "host/terminal/picture_layout.hpp"
 
 namespace velumo {
 
-// Kitty graphics (a 1x1 image queried, never shown), the terminal's version, the sixel image's
-// largest size, the cell's size in pixels, synchronized output, the background colour, and the
-// primary device attributes. The kitty query and the background colour are strings (APC, OSC);
-// the others control sequences (CSI).
-inline constexpr std::string_view KITTY_QUERY = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+// Kitty graphics (KITTY_QUERY), the terminal's version, the sixel image's largest size, the
+// cell's size in pixels, synchronized output, the background colour (BACKGROUND_QUERY), and the
+// primary device attributes (DEVICE_ATTRIBUTES_QUERY). The kitty query and the background colour
+// are strings (APC, OSC); the others control sequences (CSI).
 inline constexpr std::string_view SEQUENCE_QUERIES =
-    "\x1b[>q"
-    "\x1b[?2;4;0S"
-    "\x1b[16t"
-    "\x1b[?2026$p";
-inline constexpr std::string_view BACKGROUND_QUERY = "\x1b]11;?\x1b\\";
-inline constexpr std::string_view DEVICE_ATTRIBUTES_QUERY = "\x1b[c";
+    joined<VERSION_QUERY, SIXEL_SIZE_QUERY, CELL_SIZE_QUERY, SYNC_MODE_QUERY>;
 
 // The longest a terminal that answers nothing holds up the start.
 inline constexpr int TERMINAL_ANSWER_TIMEOUT_MS = 100;

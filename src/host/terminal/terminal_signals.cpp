@@ -15,8 +15,6 @@ void note_resize(int) {
   resized = 1;
 }
 
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
-
 // What the handler needs, set up before it is installed; a handler may read nothing else.
 const RawTerminal* crash_terminal = nullptr;
 int crash_fd = -1;
@@ -38,21 +36,16 @@ void on_crash(int signal_number) {
   raise(signal_number);
 }
 
+// The note is cleared before the handler is in place: a resize before it is not this watch's.
+ScopedSignalAction watch_resize() {
+  resized = 0;
+  // A write of a frame cut short by a resize would leave half a frame on the screen.
+  return ScopedSignalAction({SIGWINCH}, note_resize, SA_RESTART);
+}
+
 }  // namespace
 
-ResizeWatch::ResizeWatch() {
-  resized = 0;
-  struct sigaction watch {};
-  watch.sa_handler = note_resize;
-  sigemptyset(&watch.sa_mask);
-  // A write of a frame cut short by a resize would leave half a frame on the screen.
-  watch.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &watch, &previous_);
-}
-
-ResizeWatch::~ResizeWatch() {
-  sigaction(SIGWINCH, &previous_, nullptr);
-}
+ResizeWatch::ResizeWatch() : watch_(watch_resize()) {}
 
 bool ResizeWatch::take() {
   if (!resized) return false;
@@ -74,15 +67,12 @@ CrashRestoration::CrashRestoration(const RawTerminal& raw, int output_fd, std::s
     own_stack_ = sigaltstack(&stack, &previous_stack_) == 0;
   }
 
-  struct sigaction crash {};
-  crash.sa_handler = on_crash;
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
-  for (int i = 0; i < SIGNALS; ++i) sigaction(CRASH_SIGNALS[i], &crash, &previous_[i]);
+  crash_.emplace(std::initializer_list<int>{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS},
+                 on_crash, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
 }
 
 CrashRestoration::~CrashRestoration() {
-  for (int i = 0; i < SIGNALS; ++i) sigaction(CRASH_SIGNALS[i], &previous_[i], nullptr);
+  crash_.reset();
   if (own_stack_) sigaltstack(&previous_stack_, nullptr);
   crash_terminal = nullptr;
   crash_length = 0;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <csignal>
+#include <optional>
 #include <string_view>
 
+#include "host/process/signal_action.hpp"
 #include "host/terminal/raw_terminal.hpp"
 
 namespace velumo {
@@ -13,7 +15,6 @@ namespace velumo {
 class ResizeWatch {
  public:
   ResizeWatch();
-  ~ResizeWatch();
   ResizeWatch(const ResizeWatch&) = delete;
   ResizeWatch& operator=(const ResizeWatch&) = delete;
 
@@ -21,7 +22,7 @@ class ResizeWatch {
   bool take();
 
  private:
-  struct sigaction previous_ {};
+  ScopedSignalAction watch_;
 };
 
 // While it lives, a crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS) first gives the
@@ -38,10 +39,10 @@ class CrashRestoration {
   CrashRestoration& operator=(const CrashRestoration&) = delete;
 
  private:
-  static constexpr int SIGNALS = 6;
-  struct sigaction previous_[SIGNALS] {};
   stack_t previous_stack_{};
   bool own_stack_ = false;
+  // Set once the stack is there, and undone before the stack goes.
+  std::optional<ScopedSignalAction> crash_;
 };
 
 }  // namespace velumo

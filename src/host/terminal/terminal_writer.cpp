@@ -34,7 +34,7 @@ TerminalWriter::~TerminalWriter() {
   if (own_) close(fd_);
 }
 
-void TerminalWriter::write(std::string_view bytes) {
+bool TerminalWriter::write(std::string_view bytes) {
   while (!bytes.empty() && !given_up_) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written > 0) {
@@ -45,8 +45,9 @@ void TerminalWriter::write(std::string_view bytes) {
       if (!wait_for_room()) given_up_ = true;
       continue;
     }
-    return;  // a terminal that went away: its SIGHUP ends the run
+    return false;  // a terminal that went away: its SIGHUP ends the run
   }
+  return bytes.empty();
 }
 
 bool TerminalWriter::wait_for_room() {

@@ -24,8 +24,9 @@ class TerminalWriter {
   TerminalWriter(const TerminalWriter&) = delete;
   TerminalWriter& operator=(const TerminalWriter&) = delete;
 
-  // Writes all of `bytes`, or as much as the terminal takes before it went away or was given up.
-  void write(std::string_view bytes);
+  // Writes all of `bytes`, or as much as the terminal takes before it went away or was given up;
+  // true when all of them went.
+  bool write(std::string_view bytes);
 
   // A descriptor that never blocks on a write, for a crash handler's last words; the caller's
   // descriptor when no description of its own could be had.

@@ -9,6 +9,8 @@
 #include <csetjmp>
 #include <csignal>
 
+#include "host/process/signal_action.hpp"
+
 #if VELUMO_WINDOW_X11
 #include <X11/Xlib.h>
 #endif
@@ -42,8 +44,6 @@ bool connection_closed() {
 
 // A crash in a start-up step after the display went away is the library's, on a connection that
 // is gone; any other crash stays a crash, with its default action.
-struct sigaction previous_segv {
-}, previous_bus{};
 void on_crash_in_step(int signal_number) {
   if (in_step && (lost || connection_closed())) {
     lost = 1;
@@ -94,19 +94,16 @@ void guard_display_errors() {
 
 bool run_unless_display_lost(void (*step)(void*), void* context) {
   if (lost) return false;
-  struct sigaction crash {};
-  crash.sa_handler = on_crash_in_step;
-  sigemptyset(&crash.sa_mask);
-  crash.sa_flags = SA_NODEFER;
-  sigaction(SIGSEGV, &crash, &previous_segv);
-  sigaction(SIGBUS, &crash, &previous_bus);
-  if (sigsetjmp(step_exit, 1) == 0) {
-    in_step = 1;
-    step(context);
+  {
+    const ScopedSignalAction crash({SIGSEGV, SIGBUS}, on_crash_in_step, SA_NODEFER);
+    // Only `crash`, made before, lives in this frame across the jump, and it is not jumped over:
+    // the jump lands here. What the step's own frames may hold: display_watch.hpp.
+    if (sigsetjmp(step_exit, 1) == 0) {
+      in_step = 1;
+      step(context);
+    }
+    in_step = 0;
   }
-  in_step = 0;
-  sigaction(SIGSEGV, &previous_segv, nullptr);
-  sigaction(SIGBUS, &previous_bus, nullptr);
   return !lost;
 }
 

@@ -16,6 +16,13 @@ void guard_display_errors();
 // look at its events. When the display goes away during it, the step is left where it stands, and
 // false is returned: the video and GL libraries, going on with the broken connection, may crash on
 // it. Nothing of the display may be called after that.
+//
+// The step is left by a jump (siglongjmp) out of the library, which runs no destructor on the
+// way: C++ leaves a jump over an object with one undefined. So while a step calls the display,
+// nothing with a destructor may live in its frames or in the program's frames it calls through
+// (no std::string, std::vector or unique_ptr local or temporary, and no object being made): a step
+// keeps what it needs in a plain context and plain pointers, and what owns them is made outside
+// it, before or after. Members of objects that outlive the step are not jumped over.
 bool run_unless_display_lost(void (*step)(void*), void* context);
 
 // From then on a BadWindow or BadDrawable for `window` (another client destroyed it) counts as

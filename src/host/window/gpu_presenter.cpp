@@ -51,7 +51,13 @@ const std::vector<PixelRect> WHOLE_FRAME{{0, 0, FRAME_WIDTH, FRAME_HEIGHT}};
 
 class GpuPresenter final : public Presenter {
  public:
-  GpuPresenter(SdlRenderer renderer, Aspect aspect, bool fill);
+  // Takes `renderer`, set up already (make_gpu_presenter).
+  GpuPresenter(SDL_Renderer* renderer, Aspect aspect, bool fill, bool can_prescale)
+      : aspect_(aspect),
+        fill_(fill),
+        picture_(picture_size(aspect)),
+        renderer_(renderer),
+        can_prescale_(can_prescale) {}
 
   bool prepare() override;
   bool update(const Frame& frame, const std::vector<PixelRect>& changed) override;
@@ -82,16 +88,6 @@ class GpuPresenter final : public Presenter {
   bool resend_ = true;
   bool redraw_ = true;
 };
-
-GpuPresenter::GpuPresenter(SdlRenderer renderer, Aspect aspect, bool fill)
-    : aspect_(aspect), fill_(fill), picture_(picture_size(aspect)), renderer_(std::move(renderer)) {
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_.get(), &info);
-  can_prescale_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-  // Black bars around a picture at a whole scale, whatever size the window is given.
-  SDL_RenderSetLogicalSize(renderer_.get(), picture_.width, picture_.height);
-  SDL_RenderSetIntegerScale(renderer_.get(), fill_ ? SDL_FALSE : SDL_TRUE);
-}
 
 // The plane's texture, once; a new texture gets the frame again.
 bool GpuPresenter::prepare() {
@@ -187,18 +183,31 @@ std::unique_ptr<Presenter> make_gpu_presenter(SDL_Window* window, Aspect aspect,
   // whole frames anyway, and waiting for its refresh there holds the run back whenever it
   // repaints late or not at all (a hidden window).
   const Uint32 vsync = on_wayland() ? 0 : SDL_RENDERER_PRESENTVSYNC;
-  SdlRenderer renderer;
+  // This runs in a step of the window's start-up, which a display that goes away leaves by a
+  // jump (display_watch.hpp): until the presenter owns it, the renderer is a plain pointer, as
+  // nothing with a destructor may live here across a call to the display.
+  SDL_Renderer* renderer = nullptr;
   for (const Uint32 wanted : {vsync | SDL_RENDERER_TARGETTEXTURE, vsync, Uint32{0}}) {
     if (renderer) break;
-    renderer.reset(SDL_CreateRenderer(window, -1, wanted));
+    renderer = SDL_CreateRenderer(window, -1, wanted);
   }
   if (!renderer) return nullptr;
   // Wayland gives a window no pixels of its own: SDL makes them a texture drawn by a GL renderer
   // of its own, so there a GL that the processor draws is kept, as the cheaper of the two.
-  const bool processor_drawn = renderer_asked ? software_renderer(renderer.get())
-                                              : draws_on_processor(renderer.get()) && !on_wayland();
-  if (processor_drawn) return nullptr;
-  return std::make_unique<GpuPresenter>(std::move(renderer), aspect, fill);
+  const bool processor_drawn =
+      renderer_asked ? software_renderer(renderer) : draws_on_processor(renderer) && !on_wayland();
+  if (processor_drawn) {
+    SDL_DestroyRenderer(renderer);
+    return nullptr;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  const bool can_prescale = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  // Black bars around a picture at a whole scale, whatever size the window is given.
+  const PixelSize picture = picture_size(aspect);
+  SDL_RenderSetLogicalSize(renderer, picture.width, picture.height);
+  SDL_RenderSetIntegerScale(renderer, fill ? SDL_FALSE : SDL_TRUE);
+  return std::make_unique<GpuPresenter>(renderer, aspect, fill, can_prescale);
 }
 
 }  // namespace velumo

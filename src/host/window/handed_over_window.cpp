@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/command_line/error_text.hpp"
 #include "host/command_line/window_id.hpp"
+#include "host/process/error_text.hpp"
 
 #if VELUMO_WINDOW_X11
 #include <X11/Xlib.h>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/command_line/error_text.hpp"
+#include "host/process/error_text.hpp"
 #include "host/window/display_watch.hpp"
 #include "host/window/video_drivers.hpp"
 #include "host/window/window_settings.hpp"

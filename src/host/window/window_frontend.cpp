@@ -225,8 +225,11 @@ Fallible<void> WindowFrontend::finish_opening() {
   // A GL renderer has SDL make the X window anew, with GL's visual: the new one is watched.
   watch_window(window_.get());
   if (!presenter_->prepare()) return Failure{"cannot draw in the window: " + drawing_trouble()};
-  // Black from the first moment, before the program has drawn anything.
-  presenter_->update(composer_.frame(), {});
+  // Black from the first moment, before the program has drawn anything. The list of changes is
+  // no temporary: this runs in a start-up step, where nothing with a destructor may live across
+  // a call to the display.
+  static const std::vector<PixelRect> NO_CHANGES;
+  presenter_->update(composer_.frame(), NO_CHANGES);
   return {};
 }
 
@@ -250,20 +253,27 @@ void WindowFrontend::gather_keys(KeyBuffer& buffer) {
   if (display_lost_) closed_ = true;
   if (closed_) return;
   keep_watching_display();
-  // The events are read in a step of their own: SDL's X11 code uses what Xlib returns unchecked
+  // Each event is read in a step of its own: SDL's X11 code uses what Xlib returns unchecked
   // (the keyboard's modifier map among it), and Xlib returns nothing once the server is gone.
-  struct Gathering {
-    WindowFrontend& frontend;
-    KeyBuffer& buffer;
-  } gathering{*this, buffer};
-  const bool kept = run_unless_display_lost(
-      [](void* context) {
-        auto& p = *static_cast<Gathering*>(context);
-        SDL_Event event;
-        while (!p.frontend.closed_ && SDL_PollEvent(&event)) p.frontend.handle(event, p.buffer);
-      },
-      &gathering);
-  if (!kept) display_lost_ = closed_ = true;
+  // It is handled after the step, where the strings and files of its handling may live.
+  while (!closed_) {
+    struct Polling {
+      SDL_Event event;
+      bool polled;
+    } polling{};
+    const bool kept = run_unless_display_lost(
+        [](void* context) {
+          auto& p = *static_cast<Polling*>(context);
+          p.polled = SDL_PollEvent(&p.event) != 0;
+        },
+        &polling);
+    if (!kept) {
+      display_lost_ = closed_ = true;
+      return;
+    }
+    if (!polling.polled) return;
+    handle(polling.event, buffer);
+  }
 }
 
 void WindowFrontend::wait(int timeout_ms) {

@@ -1,4 +1,4 @@
-#include "host/command_line/error_text.hpp"
+#include "host/process/error_text.hpp"
 
 #include "services/text/utf8.hpp"
 
