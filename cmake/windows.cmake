@@ -1,0 +1,68 @@
+# The Windows program (tools/build-windows, the preset "windows"): the machine, the host's core,
+# frames and outputs built with MinGW-w64 into one statically linked velumo.exe. Debian has no
+# SDL2, libpng or giflib for MinGW: pictures go through the Windows Imaging Component, and what the
+# desktop build takes from POSIX has a Windows counterpart in src/windows/, chosen here in place
+# of the POSIX file of the same purpose.
+
+include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
+
+# Unicode Win32 calls (the W forms), and the C library's thread-safe time functions.
+add_compile_definitions(UNICODE _UNICODE _POSIX_THREAD_SAFE_FUNCTIONS WIN32_LEAN_AND_MEAN
+                        NOMINMAX _WIN32_WINNT=0x0A00)
+
+# The few POSIX interfaces the shared code uses (iconv's CP932, poll on standard input, the
+# process's resource use), given over Win32 so that the shared files build as they are.
+file(GLOB VELUMO_POSIX_ON_WINDOWS_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/windows/posix/*.cpp)
+
+# The machine, with iconv's CP932 served by Windows' own conversion (code page 932).
+file(GLOB_RECURSE VELUMO_MACHINE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/services/*.cpp ${PROJECT_SOURCE_DIR}/src/display/*.cpp)
+list(FILTER VELUMO_MACHINE_SOURCES EXCLUDE REGEX "/cp932_tables\\.cpp$")
+add_library(velumo_machine STATIC ${VELUMO_MACHINE_SOURCES} ${VELUMO_POSIX_ON_WINDOWS_SOURCES})
+target_include_directories(velumo_machine PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(velumo_machine SYSTEM PUBLIC ${PROJECT_SOURCE_DIR}/src/windows/posix)
+
+# A file of the desktop build replaced by its Windows counterpart.
+set(VELUMO_REPLACED_ON_WINDOWS
+  process/signals process/standard_handles glyphs/font_file frame/png_file outputs/output_file
+  outputs/gif_recorder)
+function(velumo_without_replaced list_name)
+  foreach(replaced ${VELUMO_REPLACED_ON_WINDOWS})
+    list(FILTER ${list_name} EXCLUDE REGEX "/host/${replaced}\\.cpp$")
+  endforeach()
+  set(${list_name} ${${list_name}} PARENT_SCOPE)
+endfunction()
+
+file(GLOB VELUMO_HOST_CORE_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/host/command_line/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/timeline/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/process/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/windows/process/*.cpp)
+velumo_without_replaced(VELUMO_HOST_CORE_SOURCES)
+add_library(velumo_host_core STATIC ${VELUMO_HOST_CORE_SOURCES})
+target_include_directories(velumo_host_core PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(velumo_host_core PUBLIC velumo_machine)
+target_compile_definitions(velumo_host_core PRIVATE VELUMO_VERSION="${PROJECT_VERSION}")
+
+file(GLOB VELUMO_FRAME_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/host/frame/*.cpp ${PROJECT_SOURCE_DIR}/src/host/glyphs/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/windows/pictures/*.cpp ${PROJECT_SOURCE_DIR}/src/windows/glyphs/*.cpp)
+velumo_without_replaced(VELUMO_FRAME_SOURCES)
+add_library(velumo_frame STATIC ${VELUMO_FRAME_SOURCES} ${VELUMO_GENERATED}/builtin_glyphs.cpp)
+target_link_libraries(velumo_frame PUBLIC velumo_machine PRIVATE velumo_host_core windowscodecs
+                      ole32 shlwapi)
+
+file(GLOB VELUMO_OUTPUTS_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/host/outputs/*.cpp ${PROJECT_SOURCE_DIR}/src/windows/outputs/*.cpp)
+velumo_without_replaced(VELUMO_OUTPUTS_SOURCES)
+add_library(velumo_outputs STATIC ${VELUMO_OUTPUTS_SOURCES})
+target_link_libraries(velumo_outputs PUBLIC velumo_host_core velumo_frame PRIVATE windowscodecs
+                      ole32)
+
+# The program: a console program, so that its lines reach the console it was started from.
+file(GLOB VELUMO_WINDOWS_PROGRAM_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/windows/program/*.cpp)
+add_executable(velumo ${VELUMO_WINDOWS_PROGRAM_SOURCES})
+target_link_libraries(velumo PRIVATE velumo_host_core velumo_frame velumo_outputs)
+set_target_properties(velumo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
