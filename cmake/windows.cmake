@@ -66,3 +66,4 @@ file(GLOB VELUMO_WINDOWS_PROGRAM_SOURCES CONFIGURE_DEPENDS
 add_executable(velumo ${VELUMO_WINDOWS_PROGRAM_SOURCES})
 target_link_libraries(velumo PRIVATE velumo_host_core velumo_frame velumo_outputs)
 set_target_properties(velumo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+include(${PROJECT_SOURCE_DIR}/cmake/win32_window.cmake)

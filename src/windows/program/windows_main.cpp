@@ -1,6 +1,6 @@
 // velumo on Windows: options -> host -> start-up sequence -> display program -> end sequence, as
-// on Linux, with the arguments from the UTF-16 command line and the run shown nowhere
-// (--display=none).
+// on Linux, with the arguments from the UTF-16 command line and the run shown in a Win32 window
+// or nowhere (--display=none).
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -22,6 +22,7 @@
 #include "host/process/warnings.hpp"
 #include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
+#include "host/win32/win32_frontend.hpp"
 #include "services/runtime/program_frame.hpp"
 #include "windows/program/console_text.hpp"
 #include "windows/program/windows_command_line.hpp"
@@ -39,24 +40,33 @@ int usage_error(const Failure& failure) {
   return EXIT_USAGE;
 }
 
-// The display a run gets. Without a window of its own (not in this build yet) and without a
-// terminal display, a run is shown nowhere, and must then end by itself.
+// The display a run gets: a window unless none is asked for (Windows always has a desktop), and
+// never a terminal display.
 Fallible<ChosenDisplay> choose_display(const Options& options) {
   switch (options.display) {
-    case DisplayChoice::window:
-      return Failure{"--display=window: this build of velumo has no window"};
     case DisplayChoice::terminal:
       return Failure{"--display=terminal: velumo on Windows draws in no terminal"};
+    case DisplayChoice::window:
     case DisplayChoice::automatic:
-      if (options.duration_seconds) return ChosenDisplay::none;
-      return Failure{
-          "nowhere to show the screen (this build of velumo has no window): for a run "
-          "without a screen use --display=none with --duration, or with keys from a file or a "
-          "pipe on standard input"};
+      if (options.root) return Failure{"--root: Windows has no root window to draw in"};
+      return options.window_id ? ChosenDisplay::given_window : ChosenDisplay::own_window;
     case DisplayChoice::none:
       break;
   }
   return ChosenDisplay::none;
+}
+
+WindowSettings window_settings(const Options& options) {
+  return {options.aspect,     options.scale,     options.scale_fill,
+          options.fullscreen, options.window_id, options.root};
+}
+
+// Where the window goes: as the screensaver was asked, else into the window --window-id names
+// (a handle), else a window of its own.
+Win32Placement window_placement(const Options& options, std::optional<Win32Placement> screensaver) {
+  if (screensaver) return *screensaver;
+  if (options.window_id) return {Win32Placement::Kind::preview, *options.window_id};
+  return {};
 }
 
 // A run shown nowhere ends by its duration or by its keys, which come only from a redirected
@@ -69,7 +79,7 @@ Fallible<void> check_the_run_can_end(const Options& options) {
       "would never end: give --duration or keys on standard input"};
 }
 
-int run(const Options& options) {
+int run(const Options& options, std::optional<Win32Placement> screensaver) {
   if (!options.record_file.empty()) {
     return usage_error(Failure{"--record: this build of velumo makes no recordings"});
   }
@@ -97,14 +107,23 @@ int run(const Options& options) {
   for (const std::string& warning : idle_option_warnings(options, *chosen)) warn(warning);
   const bool input_redirected = is_redirected(STANDARD_INPUT);
   const bool output_redirected = is_redirected(STANDARD_OUTPUT);
-  NoneFrontend frontend;
+  std::unique_ptr<Frontend> frontend = std::make_unique<NoneFrontend>();
+  KeySource* keys = nullptr;
+  if (*chosen != ChosenDisplay::none) {
+    Fallible<std::unique_ptr<InteractiveFrontend>> window =
+        make_win32_frontend(window_settings(options), window_placement(options, screensaver), font);
+    if (!window) return usage_error(window.failure());
+    keys = window->get();
+    frontend = std::move(*window);
+  }
 
   TimelineSettings timeline;
   if (options.speed && !options.speed->max) timeline.speed = options.speed->factor;
+  if (!options.speed && frontend->shows_frames()) timeline.speed = 1.0;
   timeline.duration_seconds = options.duration_seconds;
   timeline.clock_readings = options.clock_readings;
   timeline.costs = original_machine_costs();
-  HostPlatform platform(frontend, nullptr, timeline);
+  HostPlatform platform(*frontend, keys, timeline);
 
   MachineSetup setup;
   setup.text_rows = options.text_rows;
@@ -119,9 +138,10 @@ int run(const Options& options) {
 
   std::vector<Failure> failed_outputs = outputs.write(machine, font, platform.now_ns());
   restore_console(machine);
-  frontend.finish(machine.screen);
+  frontend->finish(machine.screen);
+  frontend.reset();  // the window closes before anything more is written
 
-  // Shown nowhere, a run-time error's report reaches the user only here.
+  // A report on a screen that is gone by now is repeated where the user can read it.
   if (end.error_number != 0 && !output_redirected) {
     std::fputs(report_for_stream(error_report(end)).c_str(), stderr);
   }
@@ -158,5 +178,5 @@ int main() {
     std::fputs(preset_list_text().c_str(), stdout);
     return 0;
   }
-  return run(options);
+  return run(options, std::nullopt);
 }
