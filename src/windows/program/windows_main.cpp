@@ -1,6 +1,6 @@
 // velumo on Windows: options -> host -> start-up sequence -> display program -> end sequence, as
 // on Linux, with the arguments from the UTF-16 command line and the run shown in a Win32 window
-// or nowhere (--display=none).
+// or nowhere (--display=none); under a .scr name, the screensaver's arguments and settings.
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "host/command_line/idle_options.hpp"
 #include "host/command_line/options.hpp"
 #include "host/command_line/preset_list.hpp"
+#include "host/command_line/screensaver_arguments.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/none_frontend.hpp"
 #include "host/outputs/output_files.hpp"
@@ -22,6 +23,9 @@
 #include "host/process/warnings.hpp"
 #include "host/timeline/cost_model.hpp"
 #include "host/timeline/host_platform.hpp"
+#include "host/win32/screensaver_dialog.hpp"
+#include "host/win32/screensaver_settings_store.hpp"
+#include "host/win32/screensaver_start.hpp"
 #include "host/win32/win32_frontend.hpp"
 #include "services/runtime/program_frame.hpp"
 #include "windows/program/console_text.hpp"
@@ -153,6 +157,26 @@ int run(const Options& options, std::optional<Win32Placement> screensaver) {
   return 0;
 }
 
+// Under the .scr name: the settings dialog, or a run with the settings it saved.
+int run_screensaver(const std::vector<std::string>& arguments) {
+  const Fallible<ScreensaverRequest> request = parse_screensaver_arguments(arguments);
+  if (!request) return usage_error(request.failure());
+  if (request->kind == ScreensaverRequest::Kind::configure) {
+    if (Fallible<void> saved = run_screensaver_dialog(request->window); !saved) {
+      return usage_error(saved.failure());
+    }
+    return 0;
+  }
+  const CommandLine command_line =
+      parse_command_line(screensaver_run_arguments(load_screensaver_settings()));
+  if (!command_line) return usage_error(command_line.failure());
+  const Win32Placement placement{request->kind == ScreensaverRequest::Kind::preview
+                                     ? Win32Placement::Kind::preview
+                                     : Win32Placement::Kind::screensaver,
+                                 request->window};
+  return run(*command_line, placement);
+}
+
 }  // namespace
 
 int main() {
@@ -163,6 +187,7 @@ int main() {
   const ConsoleText console_text;
   const Fallible<std::vector<std::string>> arguments = windows_arguments();
   if (!arguments) return usage_error(arguments.failure());
+  if (started_as_screensaver()) return run_screensaver(*arguments);
   const CommandLine command_line = parse_command_line(*arguments);
   if (!command_line) return usage_error(command_line.failure());
   const Options& options = *command_line;
