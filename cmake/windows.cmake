@@ -25,8 +25,7 @@ target_include_directories(velumo_machine SYSTEM PUBLIC ${PROJECT_SOURCE_DIR}/sr
 
 # A file of the desktop build replaced by its Windows counterpart.
 set(VELUMO_REPLACED_ON_WINDOWS
-  process/signals process/standard_handles glyphs/font_file frame/png_file outputs/output_file
-  outputs/gif_recorder)
+  process/signals process/standard_handles glyphs/font_file frame/png_file outputs/output_file)
 function(velumo_without_replaced list_name)
   foreach(replaced ${VELUMO_REPLACED_ON_WINDOWS})
     list(FILTER ${list_name} EXCLUDE REGEX "/host/${replaced}\\.cpp$")
@@ -53,12 +52,15 @@ add_library(velumo_frame STATIC ${VELUMO_FRAME_SOURCES} ${VELUMO_GENERATED}/buil
 target_link_libraries(velumo_frame PUBLIC velumo_machine PRIVATE velumo_host_core windowscodecs
                       ole32 shlwapi)
 
+# The recording's GIF by an encoder of the program's own with giflib's interface
+# (src/windows/giflib/gif_lib.h says why not by the Windows Imaging Component).
 file(GLOB VELUMO_OUTPUTS_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/host/outputs/*.cpp ${PROJECT_SOURCE_DIR}/src/windows/outputs/*.cpp)
+  ${PROJECT_SOURCE_DIR}/src/host/outputs/*.cpp ${PROJECT_SOURCE_DIR}/src/windows/outputs/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/windows/giflib/*.cpp)
 velumo_without_replaced(VELUMO_OUTPUTS_SOURCES)
 add_library(velumo_outputs STATIC ${VELUMO_OUTPUTS_SOURCES})
-target_link_libraries(velumo_outputs PUBLIC velumo_host_core velumo_frame PRIVATE windowscodecs
-                      ole32)
+target_include_directories(velumo_outputs SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/src/windows/giflib)
+target_link_libraries(velumo_outputs PUBLIC velumo_host_core velumo_frame)
 
 # The program: a console program, so that its lines reach the console it was started from.
 file(GLOB VELUMO_WINDOWS_PROGRAM_SOURCES CONFIGURE_DEPENDS
