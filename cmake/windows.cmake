@@ -92,4 +92,8 @@ if(VELUMO_WINDOWS_CHECKS)
     ${PROJECT_SOURCE_DIR}/tests/windows/windows_code_page_932_test.cpp)
   target_link_libraries(velumo_windows_code_page_932_test PRIVATE velumo_machine
     velumo_windows_gtest)
+
+  # Starts the program with command lines no shell can give (a lone surrogate, 32,000 characters).
+  add_executable(velumo_launch_with_command_line
+    ${PROJECT_SOURCE_DIR}/tests/windows/launch_with_command_line.cpp)
 endif()
