@@ -6,27 +6,33 @@
 
 include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
 
+# MinGW-w64's GCC 12 warns of overlapping copies inside std::string's own operator+ at -O2 and
+# above (GCC bug 105329, a false positive in the library's header, not in this code).
+add_compile_options(-Wno-restrict)
+
 # Unicode Win32 calls (the W forms), and the C library's thread-safe time functions.
 add_compile_definitions(UNICODE _UNICODE _POSIX_THREAD_SAFE_FUNCTIONS WIN32_LEAN_AND_MEAN
                         NOMINMAX _WIN32_WINNT=0x0A00)
 
-# The few POSIX interfaces the shared code uses (iconv's CP932, poll on standard input, the
-# process's resource use), given over Win32 so that the shared files build as they are.
+# The few POSIX interfaces the shared code uses (iconv, poll on standard input, the process's
+# resource use), given over Win32 so that the shared files build as they are.
 file(GLOB VELUMO_POSIX_ON_WINDOWS_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/windows/posix/*.cpp)
 
-# The machine, with iconv's CP932 served by Windows' own conversion (code page 932).
+# The machine, converting CP932 by the tables made from glibc's iconv, as the web page does:
+# Windows' own code page 932 differs from it at a few characters (tests/windows says which), and
+# the same message must make the same machine on every system.
 file(GLOB_RECURSE VELUMO_MACHINE_SOURCES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/src/services/*.cpp ${PROJECT_SOURCE_DIR}/src/display/*.cpp)
-list(FILTER VELUMO_MACHINE_SOURCES EXCLUDE REGEX "/cp932_tables\\.cpp$")
-add_library(velumo_machine STATIC ${VELUMO_MACHINE_SOURCES} ${VELUMO_POSIX_ON_WINDOWS_SOURCES})
+list(FILTER VELUMO_MACHINE_SOURCES EXCLUDE REGEX "/cp932_iconv\\.cpp$")
+add_library(velumo_machine STATIC ${VELUMO_MACHINE_SOURCES} ${VELUMO_GENERATED}/cp932_tables.cpp
+  ${VELUMO_POSIX_ON_WINDOWS_SOURCES})
 target_include_directories(velumo_machine PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_include_directories(velumo_machine SYSTEM PUBLIC ${PROJECT_SOURCE_DIR}/src/windows/posix)
 
 # A file of the desktop build replaced by its Windows counterpart.
 set(VELUMO_REPLACED_ON_WINDOWS
-  process/signals process/standard_handles glyphs/font_file frame/png_file outputs/output_file
-  outputs/gif_recorder)
+  process/signals process/standard_handles glyphs/font_file frame/png_file outputs/output_file)
 function(velumo_without_replaced list_name)
   foreach(replaced ${VELUMO_REPLACED_ON_WINDOWS})
     list(FILTER ${list_name} EXCLUDE REGEX "/host/${replaced}\\.cpp$")
@@ -53,12 +59,15 @@ add_library(velumo_frame STATIC ${VELUMO_FRAME_SOURCES} ${VELUMO_GENERATED}/buil
 target_link_libraries(velumo_frame PUBLIC velumo_machine PRIVATE velumo_host_core windowscodecs
                       ole32 shlwapi)
 
+# The recording's GIF by an encoder of the program's own with giflib's interface
+# (src/windows/giflib/gif_lib.h says why not by the Windows Imaging Component).
 file(GLOB VELUMO_OUTPUTS_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/host/outputs/*.cpp ${PROJECT_SOURCE_DIR}/src/windows/outputs/*.cpp)
+  ${PROJECT_SOURCE_DIR}/src/host/outputs/*.cpp ${PROJECT_SOURCE_DIR}/src/windows/outputs/*.cpp
+  ${PROJECT_SOURCE_DIR}/src/windows/giflib/*.cpp)
 velumo_without_replaced(VELUMO_OUTPUTS_SOURCES)
 add_library(velumo_outputs STATIC ${VELUMO_OUTPUTS_SOURCES})
-target_link_libraries(velumo_outputs PUBLIC velumo_host_core velumo_frame PRIVATE windowscodecs
-                      ole32)
+target_include_directories(velumo_outputs SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/src/windows/giflib)
+target_link_libraries(velumo_outputs PUBLIC velumo_host_core velumo_frame)
 
 # The program: a console program, so that its lines reach the console it was started from.
 file(GLOB VELUMO_WINDOWS_PROGRAM_SOURCES CONFIGURE_DEPENDS
@@ -66,4 +75,27 @@ file(GLOB VELUMO_WINDOWS_PROGRAM_SOURCES CONFIGURE_DEPENDS
 add_executable(velumo ${VELUMO_WINDOWS_PROGRAM_SOURCES})
 target_link_libraries(velumo PRIVATE velumo_host_core velumo_frame velumo_outputs)
 set_target_properties(velumo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The checks that run on Windows itself (under Wine in the native build's tests, tests/windows):
+# googletest built from Debian's sources (libgtest-dev ships them) with this compiler.
+option(VELUMO_WINDOWS_CHECKS "Build the checks run on Windows (googletest from /usr/src)" ON)
+if(VELUMO_WINDOWS_CHECKS)
+  set(VELUMO_GOOGLETEST_SOURCE /usr/src/googletest/googletest)
+  add_library(velumo_windows_gtest STATIC ${VELUMO_GOOGLETEST_SOURCE}/src/gtest-all.cc
+    ${VELUMO_GOOGLETEST_SOURCE}/src/gtest_main.cc)
+  target_include_directories(velumo_windows_gtest SYSTEM PUBLIC ${VELUMO_GOOGLETEST_SOURCE}/include
+    PRIVATE ${VELUMO_GOOGLETEST_SOURCE})
+  target_compile_options(velumo_windows_gtest PRIVATE -w)
+
+  # Windows' own code page 932 (the iconv above) against the tables the program converts with.
+  add_executable(velumo_windows_code_page_932_test
+    ${PROJECT_SOURCE_DIR}/tests/windows/windows_code_page_932_test.cpp)
+  target_link_libraries(velumo_windows_code_page_932_test PRIVATE velumo_machine
+    velumo_windows_gtest)
+
+  # Starts the program with command lines no shell can give (a lone surrogate, 32,000 characters).
+  add_executable(velumo_launch_with_command_line
+    ${PROJECT_SOURCE_DIR}/tests/windows/launch_with_command_line.cpp)
+endif()
+
 include(${PROJECT_SOURCE_DIR}/cmake/win32_window.cmake)

@@ -1,8 +1,10 @@
-// iconv on Windows: the conversions the shared text code asks for (CP932 with UTF-8 and UTF-32LE)
-// done by Windows' own code page 932 (MultiByteToWideChar, WideCharToMultiByte), so that the
-// program's Shift-JIS is what every other Windows program makes of the same text. MinGW-w64 has
-// no iconv of its own. The errors are iconv's: EILSEQ for a character the other side lacks,
-// EINVAL for one cut short at the end of the input, E2BIG for a full output buffer.
+// iconv on Windows: the conversions the shared text code opens (CP932 with UTF-8 and UTF-32LE),
+// done by Windows' own code page 932 (MultiByteToWideChar, WideCharToMultiByte). MinGW-w64 has no
+// iconv of its own. The program converts by the tables made from glibc's CP932, as the web page
+// does (cmake/windows.cmake); this is what the shared code compiles against, and what
+// tests/windows checks Windows' code page against the tables with. The errors are iconv's: EILSEQ
+// for a character the other side lacks, EINVAL for one cut short at the end of the input, E2BIG
+// for a full output buffer.
 #pragma once
 
 #include <cstddef>

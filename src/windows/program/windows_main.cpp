@@ -14,6 +14,7 @@
 #include "host/command_line/screensaver_arguments.hpp"
 #include "host/glyphs/font.hpp"
 #include "host/none_frontend.hpp"
+#include "host/outputs/gif_recorder.hpp"
 #include "host/outputs/output_files.hpp"
 #include "host/outputs/run_statistics.hpp"
 #include "host/process/descriptor_io.hpp"
@@ -84,9 +85,6 @@ Fallible<void> check_the_run_can_end(const Options& options) {
 }
 
 int run(const Options& options, std::optional<Win32Placement> screensaver) {
-  if (!options.record_file.empty()) {
-    return usage_error(Failure{"--record: this build of velumo makes no recordings"});
-  }
   if (Fallible<void> can_end = check_the_run_can_end(options); !can_end) {
     return usage_error(can_end.failure());
   }
@@ -106,6 +104,14 @@ int run(const Options& options, std::optional<Win32Placement> screensaver) {
       !opened) {
     return usage_error(opened.failure());
   }
+  std::unique_ptr<GifRecorder> recorder;
+  if (std::unique_ptr<OutputFile> recording = outputs.take_recording()) {
+    Fallible<std::unique_ptr<GifRecorder>> opened =
+        GifRecorder::open(std::move(recording), options.record_fps, font);
+    if (!opened) return usage_error(opened.failure());
+    recorder = std::move(*opened);
+  }
+
   const Fallible<ChosenDisplay> chosen = choose_display(options);
   if (!chosen) return usage_error(chosen.failure());
   for (const std::string& warning : idle_option_warnings(options, *chosen)) warn(warning);
@@ -128,6 +134,7 @@ int run(const Options& options, std::optional<Win32Placement> screensaver) {
   timeline.clock_readings = options.clock_readings;
   timeline.costs = original_machine_costs();
   HostPlatform platform(*frontend, keys, timeline);
+  platform.set_sampler(recorder.get());
 
   MachineSetup setup;
   setup.text_rows = options.text_rows;
@@ -141,6 +148,13 @@ int run(const Options& options, std::optional<Win32Placement> screensaver) {
   const ProgramEnd end = run_program(machine, run_display_program);
 
   std::vector<Failure> failed_outputs = outputs.write(machine, font, platform.now_ns());
+  if (recorder) {
+    // The recording ends with its last moment; the console's restoration is no part of it.
+    platform.set_sampler(nullptr);
+    if (Fallible<void> finished = recorder->finish(); !finished) {
+      failed_outputs.push_back(finished.failure());
+    }
+  }
   restore_console(machine);
   frontend->finish(machine.screen);
   frontend.reset();  // the window closes before anything more is written
