@@ -57,11 +57,13 @@ std::vector<std::uint8_t> beep_wave(int rate) {
 Win32Bell::Win32Bell() : wave_(beep_wave(RATE)) {}
 
 Win32Bell::~Win32Bell() {
-  // The system must stop reading the samples before they go.
-  PlaySoundW(nullptr, nullptr, 0);
+  // The system must stop reading the samples before they go. Only after a ring: the first call
+  // into the sound system opens its device, which can take seconds.
+  if (rung_) PlaySoundW(nullptr, nullptr, 0);
 }
 
 void Win32Bell::ring() {
+  rung_ = true;
   // SND_NOSTOP: a beep still sounding is left to end, and this ring is dropped, so that a message
   // with a bell in it, ringing on every pass, never piles beeps up.
   PlaySoundW(reinterpret_cast<LPCWSTR>(wave_.data()), nullptr,

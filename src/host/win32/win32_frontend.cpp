@@ -358,8 +358,8 @@ void Win32Frontend::handle_keys(HWND window, UINT message, WPARAM w, LPARAM l) {
   switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      keyboard_.key_down(static_cast<unsigned>(w), (l & (1L << 24)) != 0, (l & (1L << 30)) != 0,
-                         modifiers_now(), outcome_);
+      keyboard_.key_down(static_cast<unsigned>(w), (l & (1L << 30)) != 0, modifiers_now(),
+                         outcome_);
       break;
     case WM_CHAR:
     case WM_SYSCHAR:
@@ -439,6 +439,8 @@ void Win32Frontend::run(Win32Command command) {
       set_fullscreen(!fullscreen_);
       break;
     case Win32Command::save_screenshot:
+      // Kept from the program as in every window; the picture is not saved by this build yet.
+      warn("F12: this build of velumo saves no screenshots from the window (use --screenshot)");
       break;
   }
 }

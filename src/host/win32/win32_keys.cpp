@@ -85,9 +85,8 @@ bool is_low_surrogate(char16_t unit) {
 
 }  // namespace
 
-void Win32Keyboard::key_down(unsigned virtual_key, bool extended, bool repeat, Win32Modifiers held,
+void Win32Keyboard::key_down(unsigned virtual_key, bool repeat, Win32Modifiers held,
                              Win32KeyOutcome& out) {
-  (void)extended;
   if (composing_ || virtual_key == VK_PROCESSKEY) return;  // the input method's own keys
   // GRPH+RETURN is a key the poll drops, so Alt+Enter can be the window's without taking
   // anything from the program. Held down, these keys act once.

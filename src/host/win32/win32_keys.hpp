@@ -39,8 +39,7 @@ struct Win32Modifiers {
 class Win32Keyboard {
  public:
   // WM_KEYDOWN and WM_SYSKEYDOWN: `repeat` when the key was already down (bit 30 of lParam).
-  void key_down(unsigned virtual_key, bool extended, bool repeat, Win32Modifiers held,
-                Win32KeyOutcome& out);
+  void key_down(unsigned virtual_key, bool repeat, Win32Modifiers held, Win32KeyOutcome& out);
   // WM_CHAR and WM_SYSCHAR: one UTF-16 unit; a surrogate pair arrives as two.
   void character(char16_t unit, Win32Modifiers held, Win32KeyOutcome& out);
   // The input method's committed text (WM_IME_COMPOSITION with GCS_RESULTSTR).
