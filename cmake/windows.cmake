@@ -9,6 +9,11 @@ include(${PROJECT_SOURCE_DIR}/cmake/host_tools.cmake)
 # MinGW-w64's GCC 12 warns of overlapping copies inside std::string's own operator+ at -O2 and
 # above (GCC bug 105329, a false positive in the library's header, not in this code).
 add_compile_options(-Wno-restrict)
+# The shipped program carries no symbols: the static C run-time's debugging sections would make it
+# larger by two thirds.
+add_link_options($<$<CONFIG:Release>:-s>)
+# No time of linking in the program's header: one commit builds one program.
+add_link_options(-Wl,--no-insert-timestamp)
 
 # Unicode Win32 calls (the W forms), and the C library's thread-safe time functions.
 add_compile_definitions(UNICODE _UNICODE _POSIX_THREAD_SAFE_FUNCTIONS WIN32_LEAN_AND_MEAN

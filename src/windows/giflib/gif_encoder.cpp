@@ -3,13 +3,40 @@
 #include <array>
 #include <cstddef>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr int LARGEST_CODE = 4095;  // LZW codes have at most 12 bits
 constexpr std::size_t SUB_BLOCK = 255;
+
+// The strings seen so far, a code and the pixel after it each: open addressing in a table twice
+// as large as the codes it holds, cleared for every frame, so cheap to clear and to look up in
+// (a recording of an hour looks up a pixel of every frame).
+class StringTable {
+ public:
+  void clear() { keys_.fill(EMPTY); }
+  // The code of the string `key`, -1 when it has none yet.
+  int find(std::uint32_t key) const {
+    for (std::size_t at = slot(key);; at = (at + 1) % SIZE) {
+      if (keys_[at] == key) return codes_[at];
+      if (keys_[at] == EMPTY) return -1;
+    }
+  }
+  void insert(std::uint32_t key, int code) {
+    std::size_t at = slot(key);
+    while (keys_[at] != EMPTY) at = (at + 1) % SIZE;
+    keys_[at] = key;
+    codes_[at] = static_cast<std::uint16_t>(code);
+  }
+
+ private:
+  static constexpr std::size_t SIZE = 8192;
+  static constexpr std::uint32_t EMPTY = 0xFFFF'FFFF;
+  static std::size_t slot(std::uint32_t key) { return ((key >> 12) ^ key) % SIZE; }
+  std::array<std::uint32_t, SIZE> keys_{};
+  std::array<std::uint16_t, SIZE> codes_{};
+};
 
 }  // namespace
 
@@ -26,7 +53,7 @@ struct GifEncoderState {
   int running_bits = 0;
   int max_code = 0;
   int current_code = -1;  // -1: no pixel of the frame yet
-  std::unordered_map<std::uint32_t, int> table;
+  StringTable table;
   std::uint32_t bit_buffer = 0;
   int bits_held = 0;
   std::vector<GifByteType> block;
@@ -206,8 +233,8 @@ int EGifPutLine(GifFileType* gif, GifByteType* line, int length) {
   for (; i < length; ++i) {
     const int pixel = line[i] & mask;
     const std::uint32_t key = static_cast<std::uint32_t>(state.current_code) << 8 | pixel;
-    if (const auto found = state.table.find(key); found != state.table.end()) {
-      state.current_code = found->second;
+    if (const int found = state.table.find(key); found >= 0) {
+      state.current_code = found;
       continue;
     }
     if (!put_code(gif, state.current_code)) return GIF_ERROR;
@@ -216,7 +243,7 @@ int EGifPutLine(GifFileType* gif, GifByteType* line, int length) {
       if (!put_code(gif, state.clear_code)) return GIF_ERROR;
       start_table(state);
     } else {
-      state.table.emplace(key, state.running_code++);
+      state.table.insert(key, state.running_code++);
     }
   }
   state.pixels_left -= length;
