@@ -96,7 +96,10 @@ class WineSession {
     tool({"xdotool", "windowfocus", "--sync", window()});
     tool({"xdotool", "key", name});
   }
-  void type(const std::string& text) { tool({"xdotool", "type", text}); }
+  void type(const std::string& text) {
+    tool({"xdotool", "windowfocus", "--sync", window()});
+    tool({"xdotool", "type", text});
+  }
   void move_mouse(int x, int y) {
     tool({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
   }
@@ -215,7 +218,8 @@ TEST(WindowsWindow, AStillScreenIsShownPixelForPixel) {
 }
 
 // x starts a fresh cycle and q ends the program; the close button ends it in order, its outputs
-// whole.
+// whole. (A character off the keyboard's map, as xdotool types a Japanese one, never reaches a
+// program under Wine, which reads the map once: the input method's path is not tried here.)
 TEST(WindowsWindow, XRestartsQEndsAndTheCloseButtonEndsInOrder) {
   {
     WineSession session;
@@ -286,6 +290,50 @@ TEST(WindowsScreensaver, FullScreenEndsByARealMoveOfTheMouse) {
   session.move_mouse(900, 700);
   const ProgramRun run = session.finish();
   EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+}
+
+// The settings dialog keeps what was typed into it for the user, and /s and /p run with what is
+// kept: a message Shift-JIS cannot hold, put there by hand, is the one line of the run's refusal.
+TEST(WindowsScreensaver, TheSettingsDialogsChoiceIsKeptAndRunWith) {
+  const std::string key = "HKCU\\Software\\velumo\\Screensaver";
+  {
+    WineSession session;
+    session.start("velumo.scr", {"/c"});
+    ASSERT_NE(session.window("^velumo screensaver settings$"), "") << "no dialog appeared";
+    session.key("Down");  // the preset list: from no preset to @0
+    session.key("Tab");
+    session.type("good night");
+    session.key("Tab");
+    session.key("ctrl+a");
+    session.type("2.5");
+    session.key("Return");
+    const ProgramRun run = session.finish();
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+  }
+  RunOptions options = WineOnXvfb::options(WAIT_SECONDS);
+  options.output_handle = Handle::pipe;
+  const ProgramRun kept = run_command({"wine", "reg", "query", key}, options);
+  EXPECT_NE(kept.standard_output.find("Preset    REG_SZ    @0"), std::string::npos)
+      << kept.standard_output;
+  EXPECT_NE(kept.standard_output.find("Message    REG_SZ    good night"), std::string::npos);
+  EXPECT_NE(kept.standard_output.find("Speed    REG_SZ    2.5"), std::string::npos);
+
+  ASSERT_EQ(run_command({"wine", "reg", "add", key, "/v", "Message", "/d", "price 5\u20ac", "/f"},
+                        options)
+                .exit_code,
+            0);
+  for (const char* form : {"/s", "/p"}) {
+    SCOPED_TRACE(form);
+    WineSession session;
+    session.start("velumo.scr", form == std::string("/s") ? std::vector<std::string>{"/s"}
+                                                          : std::vector<std::string>{"/p", "1"});
+    const ProgramRun run = session.finish();
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(
+        run.standard_error,
+        "velumo: the message has a character that Shift-JIS cannot hold: U+20AC \"\u20ac\"\n");
+  }
+  (void)run_command({"wine", "reg", "delete", key, "/f"}, options);
 }
 
 // What the screensaver cannot do is one line and exit 2.

@@ -29,6 +29,7 @@ struct Dialog {
   HWND preset = nullptr;
   HWND message = nullptr;
   HWND speed = nullptr;
+  HWND focused = nullptr;  // the control last given the keys, which they go back to
   ScreensaverSettings settings;
   bool done = false;
   bool accepted = false;
@@ -107,6 +108,11 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
       case WM_CLOSE:
         dialog->done = true;
         return 0;
+      case WM_SETFOCUS:
+        // The window given the keys again (by a click on its title, a switch back to it) gives
+        // them to the control that had them, as every dialog does.
+        SetFocus(dialog->focused ? dialog->focused : dialog->preset);
+        return 0;
       default:
         break;
     }
@@ -139,9 +145,12 @@ Fallible<void> run_screensaver_dialog(std::uintptr_t owner_handle) {
   if (owner) EnableWindow(owner, FALSE);
   MSG message;
   while (!dialog.done && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (IsDialogMessageW(window, &message)) continue;  // Tab, Enter and Esc as in any dialog
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    if (!IsDialogMessageW(window, &message)) {  // Tab, Enter and Esc as in any dialog
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    HWND focus = GetFocus();
+    if (focus && GetParent(focus) == window) dialog.focused = focus;
   }
   if (owner) EnableWindow(owner, TRUE);
   DestroyWindow(window);
