@@ -217,10 +217,11 @@ TEST(WindowsWindow, AStillScreenIsShownPixelForPixel) {
   }
 }
 
-// x starts a fresh cycle and q ends the program; the close button ends it in order, its outputs
-// whole. (A character off the keyboard's map, as xdotool types a Japanese one, never reaches a
-// program under Wine, which reads the map once: the input method's path is not tried here.)
-TEST(WindowsWindow, XRestartsQEndsAndTheCloseButtonEndsInOrder) {
+// x starts a fresh cycle and q ends the program; the close button and Alt+F4 end it in order, its
+// outputs whole. (A character off the keyboard's map, as xdotool types a Japanese one, never
+// reaches a program under Wine, which reads the map once: the input method's path is not tried
+// here.)
+TEST(WindowsWindow, XRestartsQEndsAndClosingEndsInOrder) {
   {
     WineSession session;
     session.start("velumo.exe", {"--stats", "@3", "hello"});
@@ -234,15 +235,24 @@ TEST(WindowsWindow, XRestartsQEndsAndTheCloseButtonEndsInOrder) {
     // A fresh cycle may also come by chance (1 in 35000 a pass); x makes at least one.
     EXPECT_GE(cycles_in(run.standard_error), 2) << run.standard_error;
   }
-  {
+  // Closed by its button or by Alt+F4, which the program never sees as a key (no fresh cycle).
+  for (const bool by_button : {true, false}) {
+    SCOPED_TRACE(by_button ? "close button" : "alt+F4");
     WineSession session;
     const std::string dump = session.folder.path("state.txt");
-    session.start("velumo.exe", {"--dump-state=" + windows_path(dump), "@3", "hello"});
+    // At this clock reading no fresh cycle comes by chance in the first 30 s.
+    session.start("velumo.exe", {"--stats", "--clock=05:00:00.00",
+                                 "--dump-state=" + windows_path(dump), "@3", "hello"});
     ASSERT_NE(session.window(), "") << "no window appeared";
     std::this_thread::sleep_for(2s);
-    session.press_close_button();
+    if (by_button) {
+      session.press_close_button();
+    } else {
+      session.key("alt+F4");
+    }
     const ProgramRun run = session.finish();
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_EQ(cycles_in(run.standard_error), 1) << run.standard_error;
     const std::string text = read_file(dump);
     EXPECT_TRUE(text.starts_with("VELUMO-STATE 1\n")) << text.substr(0, 100);
     EXPECT_TRUE(text.ends_with("\nend\n"));

@@ -313,9 +313,9 @@ LRESULT Win32Frontend::handle(HWND window, UINT message, WPARAM w, LPARAM l) {
     case WM_IME_ENDCOMPOSITION:
     case WM_IME_COMPOSITION:
       if (!own) break;  // a preview's keys are the dialog's
-      handle_keys(window, message, w, l);
-      // Alt+F4 becomes the close command in the system's handling of the key.
+      // Alt+F4 is the system's: it becomes the close command, and the program never sees it.
       if (message == WM_SYSKEYDOWN && w == VK_F4) break;
+      handle_keys(window, message, w, l);
       if (message == WM_IME_STARTCOMPOSITION || message == WM_IME_ENDCOMPOSITION) break;
       // The committed text is taken here; the system would type it again as characters.
       if (message == WM_IME_COMPOSITION && !(l & GCS_RESULTSTR)) break;
