@@ -4,9 +4,10 @@
 file(GLOB VELUMO_WIN32_WINDOW_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/host/win32/*.cpp)
 add_library(velumo_win32_window STATIC ${VELUMO_WIN32_WINDOW_SOURCES}
   ${PROJECT_SOURCE_DIR}/src/host/window/window_layout.cpp
-  ${PROJECT_SOURCE_DIR}/src/host/window/picture_map.cpp)
-target_link_libraries(velumo_win32_window PUBLIC velumo_host_core velumo_frame
-  PRIVATE gdi32 user32 imm32 winmm)
+  ${PROJECT_SOURCE_DIR}/src/host/window/picture_map.cpp
+  ${PROJECT_SOURCE_DIR}/src/host/window/screenshot_saving.cpp)
+target_link_libraries(velumo_win32_window PUBLIC velumo_host_core velumo_frame velumo_outputs
+  PRIVATE gdi32 user32 imm32 winmm shell32 ole32 uuid)
 target_link_libraries(velumo PRIVATE velumo_win32_window)
 
 # The screensaver: the same program as a GUI program (no console opens when the system starts

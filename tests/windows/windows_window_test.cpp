@@ -33,10 +33,13 @@ std::string windows_build() {
 }
 
 // One X server and one Wine prefix for every test here: Wine's desktop process stays with the
-// display it first met, so the prefix is this run's own, started on this server and ended with it.
+// display it first met, and the prefix's folders lead into the home it was made in, so the
+// prefix is this run's own, made in a home of its own on this server and ended with it.
 class WineOnXvfb : public ::testing::Environment {
  public:
   void SetUp() override {
+    home_ = std::make_unique<ScratchFolder>();
+    std::filesystem::create_directories(home_->path("home"));
     display_ = std::make_unique<VirtualDisplay>();
     ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
     const ProgramRun boot = run_command({"wineboot", "--init"}, options(120));
@@ -45,11 +48,13 @@ class WineOnXvfb : public ::testing::Environment {
   void TearDown() override {
     (void)run_command({"wineserver", "--kill"}, options(30));
     display_.reset();
+    home_.reset();
   }
 
   static const std::string& display() { return display_->name(); }
 
-  // Wine's environment: this display, this prefix, no debugging noise.
+  // Wine's environment: this display, this prefix, no debugging noise, and a home of the tests'
+  // own, where the prefix's Pictures folder (F12's) leads.
   static RunOptions options(int time_limit_seconds) {
     RunOptions options;
     options.input_handle = Handle::null_device;
@@ -58,12 +63,15 @@ class WineOnXvfb : public ::testing::Environment {
     options.environment = {{"DISPLAY", display_ ? display_->name() : ""},
                            {"WAYLAND_DISPLAY", std::nullopt},
                            {"WINEDEBUG", "-all"},
-                           {"LC_ALL", "C.UTF-8"}};
+                           {"LC_ALL", "C.UTF-8"},
+                           {"HOME", home_ ? home_->path("home") : ""},
+                           {"WINEPREFIX", home_ ? home_->path("home/wine") : ""}};
     return options;
   }
 
  private:
   static inline std::unique_ptr<VirtualDisplay> display_;
+  static inline std::unique_ptr<ScratchFolder> home_;
 };
 
 // A run of a Windows program under Wine on the tests' display, and what a user does to it.
@@ -197,11 +205,27 @@ TEST(WindowsWindow, AStillScreenIsShownPixelForPixel) {
       std::this_thread::sleep_for(1s);
     }
     const Picture shown = session.settled_picture();
+    // F12 is the window's own: it saves the picture into the user's Pictures folder and leaves
+    // the prompt waiting.
+    if (&c == &cases[0]) session.key("F12");
     session.key("x");
     const ProgramRun run = session.finish();
     ASSERT_EQ(run.exit_code, 0) << run.standard_error;
 
     const Picture screen = read_png(shot);
+    if (&c == &cases[0]) {
+      const std::string said = "velumo: screenshot saved as ";
+      const std::size_t at = run.standard_error.find(said);
+      ASSERT_NE(at, std::string::npos) << run.standard_error;
+      const std::string saved = run.standard_error.substr(
+          at + said.size(), run.standard_error.find('\n', at) - at - said.size());
+      EXPECT_TRUE(saved.ends_with(".png")) << saved;
+      RunOptions options = WineOnXvfb::options(WAIT_SECONDS);
+      options.output_handle = Handle::pipe;
+      std::string unix_path = run_command({"winepath", "-u", saved}, options).standard_output;
+      unix_path = unix_path.substr(0, unix_path.find('\n'));
+      EXPECT_EQ(read_png(unix_path), screen) << unix_path;
+    }
     ASSERT_EQ(screen.width, FRAME_WIDTH);
     ASSERT_EQ(screen.height, FRAME_HEIGHT);
     ASSERT_EQ(shown.width, c.window.width);

@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -15,10 +16,12 @@
 #include "host/frame/frame_composer.hpp"
 #include "host/process/signals.hpp"
 #include "host/process/warnings.hpp"
+#include "host/win32/pictures_folder.hpp"
 #include "host/win32/win32_bell.hpp"
 #include "host/win32/win32_keys.hpp"
 #include "host/win32/win32_pacer.hpp"
 #include "host/win32/win32_view.hpp"
+#include "host/window/screenshot_saving.hpp"
 #include "host/window/window_layout.hpp"
 #include "windows/process/wide_text.hpp"
 
@@ -438,10 +441,17 @@ void Win32Frontend::run(Win32Command command) {
     case Win32Command::toggle_fullscreen:
       set_fullscreen(!fullscreen_);
       break;
-    case Win32Command::save_screenshot:
-      // Kept from the program as in every window; the picture is not saved by this build yet.
-      warn("F12: this build of velumo saves no screenshots from the window (use --screenshot)");
+    case Win32Command::save_screenshot: {
+      std::string error;
+      if (const auto path = save_screenshot(composer_.frame(), windows_pictures_folder(), error)) {
+        std::string shown;
+        if (!utf8_of_wide(path->native(), shown)) shown = "the Pictures folder";
+        std::fprintf(stderr, "velumo: screenshot saved as %s\n", shown.c_str());
+      } else {
+        warn(error);  // the run goes on
+      }
       break;
+    }
   }
 }
 
