@@ -11,7 +11,7 @@
 #include "host/command_line/idle_options.hpp"
 #include "host/command_line/options.hpp"
 #include "host/command_line/raw_command_tail.hpp"
-#include "services/text/shift_jis.hpp"
+#include "services/text/utf8.hpp"
 #include "services/text/text.hpp"
 
 namespace velumo::fuzzing {

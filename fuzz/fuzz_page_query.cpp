@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_check.hpp"
-#include "services/text/shift_jis.hpp"
+#include "services/text/utf8.hpp"
 #include "web/page_query.hpp"
 #include "web/recorded_keys.hpp"
 

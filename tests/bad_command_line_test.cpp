@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "services/text/shift_jis.hpp"
+#include "services/text/utf8.hpp"
 #include "support/program_runner.hpp"
 
 namespace velumo::testing {

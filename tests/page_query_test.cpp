@@ -1,12 +1,11 @@
-// The web page's address as a command line, and the page's keys as the machine's presses. Both
-// are plain C++ and are checked here, natively; the page itself is tested in a browser (tests/web).
+// The web page's address as a command line, and the keys a link to a run carries. Both are plain
+// C++ and are checked here, natively; the page itself is tested in a browser (tests/web).
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "web/page_query.hpp"
-#include "web/web_keys.hpp"
 
 namespace velumo {
 namespace {
@@ -180,70 +179,6 @@ TEST(RecordedKeys, PressesComeBackAsWrittenAndNothingElseIsTaken) {
     ASSERT_FALSE(refused) << bad;
     EXPECT_TRUE(refused.failure().message.starts_with("keys: \"")) << refused.failure().message;
     EXPECT_EQ(page_query_field_at_fault(std::string("rows=20&keys=") + bad), "keys");
-  }
-}
-
-TEST(WebKeys, BrowserKeysBecomeTheMachinesPresses) {
-  using Key = KeyPress::Key;
-  struct Case {
-    BrowserKey key;
-    std::optional<KeyPress> press;
-  };
-  const auto with = [](KeyPress press, bool grph, bool ctrl) {
-    press.grph_held = grph;
-    press.ctrl_held = ctrl;
-    return press;
-  };
-  const Case cases[] = {
-      {{"a", "KeyA"}, KeyPress::single('a', Key::ordinary)},
-      {{"Q", "KeyQ", true}, KeyPress::single('Q', Key::ordinary)},
-      {{" ", "Space"}, KeyPress::single(' ', Key::ordinary)},
-      {{"\\", "Backslash"}, KeyPress::single(0x5C, Key::ordinary)},
-      {{"\xE3\x81\x82", "KeyA"}, KeyPress::pair(0x82, 0xA0, Key::ordinary)},  // あ
-      {{"\xEF\xBD\xB1", "KeyA"}, KeyPress::single(0xB1, Key::ordinary)},      // half-width ア
-      {{"Enter", "Enter"}, KeyPress::single(13, Key::enter)},
-      {{"Escape", "Escape"}, KeyPress::single(27, Key::escape)},
-      {{"Backspace", "Backspace"}, KeyPress::single(8, Key::back_space)},
-      {{"Tab", "Tab"}, KeyPress::single(9, Key::tab)},
-      {{"ArrowUp", "ArrowUp"}, KeyPress::pair(0, 72, Key::editing)},
-      {{"PageDown", "PageDown"}, KeyPress::pair(0, 81, Key::editing)},
-      {{"End", "End"}, KeyPress::pair(0, 79, Key::editing)},
-      {{"F1", "F1"}, KeyPress::pair(0, 59, Key::ordinary)},
-      {{"F10", "F10", true}, KeyPress::pair(0, 93, Key::ordinary)},
-      {{"c", "KeyC", false, true}, with(KeyPress::single(3, Key::ordinary), false, true)},
-      // Ctrl on a layout without Latin letters: the letter at that place.
-      {{"\xD1\x81", "KeyC", false, true}, with(KeyPress::single(3, Key::ordinary), false, true)},
-      {{"a", "KeyA", false, false, true}, with(KeyPress::single('a', Key::ordinary), true, false)},
-      {{"Enter", "Enter", false, false, true}, with(KeyPress::single(13, Key::enter), true, false)},
-      // Keys that type nothing, and what the machine has no character for.
-      {{"Shift", "ShiftLeft", true}, std::nullopt},
-      {{"Control", "ControlLeft", false, true}, std::nullopt},
-      {{"Dead", "BracketRight"}, std::nullopt},
-      {{"Process", "KeyA"}, std::nullopt},
-      {{"Unidentified", ""}, std::nullopt},
-      {{"a", "KeyA", false, false, false, true}, std::nullopt},  // composing
-      {{"F11", "F11"}, std::nullopt},
-      {{"F13", "F13"}, std::nullopt},
-      {{"F0", "F0"}, std::nullopt},
-      {{"Pause", "Pause"}, std::nullopt},
-      {{"\xF0\x9F\x98\x80", ""}, std::nullopt},
-      {{"\x7F", ""}, std::nullopt},
-      {{"\x01", ""}, std::nullopt},
-      {{"\xFF", ""}, std::nullopt},
-      {{"", ""}, std::nullopt},
-      // Ctrl with no letter types what the key types, as in the window.
-      {{"1", "Digit1", false, true}, KeyPress::single('1', Key::ordinary)},
-  };
-  WebKeyboard keyboard;
-  for (const Case& c : cases) {
-    const std::optional<KeyPress> press = keyboard.press(c.key);
-    ASSERT_EQ(press.has_value(), c.press.has_value()) << c.key.key;
-    if (!press) continue;
-    EXPECT_EQ(press->bytes, c.press->bytes) << c.key.key;
-    EXPECT_EQ(press->length, c.press->length) << c.key.key;
-    EXPECT_EQ(press->key, c.press->key) << c.key.key;
-    EXPECT_EQ(press->grph_held, c.press->grph_held) << c.key.key;
-    EXPECT_EQ(press->ctrl_held, c.press->ctrl_held) << c.key.key;
   }
 }
 

@@ -1,61 +1,32 @@
 // Terminal bytes to key presses: characters, control bytes, escape sequences of the common
-// terminal families, and whatever arrives broken, split or endless.
+// terminal families, and whatever arrives broken, split or endless. What each named key gives, the
+// same in every frontend, is in the table of keys_of_every_frontend_test.
 #include "host/terminal/terminal_key_decoder.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
-namespace velumo {
+#include "support/key_presses.hpp"
+
+namespace velumo::testing {
 namespace {
 
 using namespace std::string_literals;
 
 using Key = KeyPress::Key;
 
-KeyPress key(std::string_view bytes, Key kind = Key::ordinary) {
-  KeyPress press;
-  press.length = static_cast<std::uint8_t>(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    press.bytes[i] = static_cast<std::uint8_t>(bytes[i]);
-  }
-  press.key = kind;
-  return press;
-}
 KeyPress function_key(std::uint8_t code) {
-  return key(std::string{'\0', char(code)});
+  return press_of(std::string{'\0', char(code)});
 }
 KeyPress editing(std::uint8_t code) {
-  return key(std::string{'\0', char(code)}, Key::editing);
+  return press_of(std::string{'\0', char(code)}, Key::editing);
 }
-KeyPress grph(KeyPress press) {
-  press.grph_held = true;
-  return press;
-}
-KeyPress ctrl(KeyPress press) {
-  press.ctrl_held = true;
-  return press;
-}
-
-const KeyPress ESCAPE = key("\x1B", Key::escape);
-const KeyPress ENTER = key("\r", Key::enter);
-const KeyPress TAB = key("\t", Key::tab);
-const KeyPress BACK_SPACE = key("\b", Key::back_space);
-const KeyPress X = key("x");
-
-std::string describe(const std::vector<KeyPress>& presses) {
-  std::string text;
-  for (const KeyPress& p : presses) {
-    char item[64];
-    std::snprintf(item, sizeof item, "[%02X%s%02X k%d%s%s] ", p.bytes[0], p.length == 2 ? " " : "/",
-                  p.bytes[1], static_cast<int>(p.key), p.grph_held ? " grph" : "",
-                  p.ctrl_held ? " ctrl" : "");
-    text += item;
-  }
-  return text.empty() ? "(none)" : text;
-}
+const KeyPress ESCAPE = press_of("\x1B", Key::escape);
+const KeyPress ENTER = press_of("\r", Key::enter);
+const KeyPress BACK_SPACE = press_of("\b", Key::back_space);
+const KeyPress X = press_of("x");
 
 struct DecodeCase {
   const char* name;
@@ -75,10 +46,10 @@ const std::string FLOOD = "\x1B[" + repeated("1;", 5000);
 
 const DecodeCase CASES[] = {
     // characters
-    {"ascii", "aQ~ ", {key("a"), key("Q"), key("~"), key(" ")}},
-    {"hiragana_a", "\xE3\x81\x82", {key("\x82\xA0")}},
-    {"half_width_katakana_a", "\xEF\xBD\xB1", {key("\xB1")}},
-    {"mixed", "a\xE3\x81\x82\xEF\xBD\xB1z", {key("a"), key("\x82\xA0"), key("\xB1"), key("z")}},
+    {"ascii", "aQ~ ", {press_of("a"), press_of("Q"), press_of("~"), press_of(" ")}},
+    {"mixed",
+     "a\xE3\x81\x82\xEF\xBD\xB1z",
+     {press_of("a"), press_of("\x82\xA0"), press_of("\xB1"), press_of("z")}},
     {"emoji_has_no_code", "\xF0\x9F\x98\x80x", {X}},
     {"stray_continuation_byte", "\x80x", {X}},
     {"byte_ff", "\xFFx", {X}},
@@ -86,30 +57,22 @@ const DecodeCase CASES[] = {
     {"overlong_slash", "\xC0\xAFx", {X}},
     {"surrogate", "\xED\xA0\x80x", {X}},
     {"above_unicode", "\xF4\x90\x80\x80x", {X}},
-    {"bad_byte_before_a_good_character", "\xFE\xE3\x81\x82", {key("\x82\xA0")}},
+    {"bad_byte_before_a_good_character", "\xFE\xE3\x81\x82", {press_of("\x82\xA0")}},
     {"character_cut_at_the_end", "\xE3\x81", {}, true},
     // control bytes
-    {"return", "\r", {ENTER}},
-    {"tab", "\t", {TAB}},
-    {"back_space", "\b", {BACK_SPACE}},
     {"delete_byte_is_back_space", "\x7F", {BACK_SPACE}},
-    {"ctrl_a", "\x01", {key("\x01")}},
-    {"ctrl_c", "\x03", {key("\x03")}},
-    {"ctrl_j", "\n", {key("\n")}},
-    {"ctrl_z", "\x1A", {key("\x1A")}},
-    {"ctrl_space", std::string(1, '\0'), {key(std::string(1, '\0'))}},
+    {"ctrl_a", "\x01", {press_of("\x01")}},
+    {"ctrl_c", "\x03", {press_of("\x03")}},
+    {"ctrl_j", "\n", {press_of("\n")}},
+    {"ctrl_z", "\x1A", {press_of("\x1A")}},
+    {"ctrl_space", std::string(1, '\0'), {press_of(std::string(1, '\0'))}},
     // ESC on its own only once the terminal has gone quiet
     {"lone_escape", "\x1B", {ESCAPE}, true, 1},
-    {"key_then_lone_escape", "q\x1B", {key("q"), ESCAPE}, true, 1},
-    {"grph_escape_alone", "\x1B\x1B", {grph(ESCAPE)}, true, 1},
+    {"key_then_lone_escape", "q\x1B", {press_of("q"), ESCAPE}, true, 1},
+    {"grph_escape_alone", "\x1B\x1B", {with_grph(ESCAPE)}, true, 1},
     // GRPH (Alt) as ESC before the key
-    {"grph_letter", "\x1Bq", {grph(key("q"))}},
-    {"grph_double_byte", "\x1B\xE3\x81\x82", {grph(key("\x82\xA0"))}},
-    {"grph_return", "\x1B\r", {grph(ENTER)}},
-    {"grph_tab", "\x1B\t", {grph(TAB)}},
-    {"grph_back_space", "\x1B\x7F", {grph(BACK_SPACE)}},
-    {"grph_escape_then_key", "\x1B\x1Bx", {grph(ESCAPE), X}},
-    {"grph_cursor_rxvt", "\x1B\x1B[A", {grph(editing(72))}},
+    {"grph_escape_then_key", "\x1B\x1Bx", {with_grph(ESCAPE), X}},
+    {"grph_cursor_rxvt", "\x1B\x1B[A", {with_grph(editing(72))}},
     {"grph_bad_byte", "\x1B\xFFx", {X}},
     // function keys
     {"f1_to_f4_ss3",
@@ -135,8 +98,7 @@ const DecodeCase CASES[] = {
      "\x1B[25~\x1B[26~\x1B[28~\x1B[29~\x1B[31~\x1B[32~\x1B[33~\x1B[34~",
      {function_key(86), function_key(87), function_key(88), function_key(89), function_key(90),
       function_key(91), function_key(92), function_key(93)}},
-    {"ctrl_f5_keeps_its_code", "\x1B[15;5~", {ctrl(function_key(63))}},
-    {"grph_f1", "\x1B\x1BOP", {grph(function_key(59))}},
+    {"ctrl_f5_keeps_its_code", "\x1B[15;5~", {with_ctrl(function_key(63))}},
     // editing keys
     {"cursor_keys_csi",
      "\x1B[A\x1B[B\x1B[C\x1B[D",
@@ -155,18 +117,19 @@ const DecodeCase CASES[] = {
      {editing(82), editing(83), editing(73), editing(81)}},
     {"xterm_modifiers",
      "\x1B[1;2A\x1B[1;3B\x1B[1;4C\x1B[1;5D\x1B[1;6H\x1B[1;7F\x1B[1;8A\x1B[1;9A",
-     {editing(72), grph(editing(80)), grph(editing(77)), ctrl(editing(75)), ctrl(editing(71)),
-      grph(ctrl(editing(79))), grph(ctrl(editing(72))), grph(editing(72))}},
+     {editing(72), with_grph(editing(80)), with_grph(editing(77)), with_ctrl(editing(75)),
+      with_ctrl(editing(71)), with_grph(with_ctrl(editing(79))), with_grph(with_ctrl(editing(72))),
+      with_grph(editing(72))}},
     {"xterm_modifiers_numbered",
      "\x1B[3;5~\x1B[5;3~\x1B[2;2~",
-     {ctrl(editing(83)), grph(editing(73)), editing(82)}},
+     {with_ctrl(editing(83)), with_grph(editing(73)), editing(82)}},
     {"rxvt_modifiers",
      "\x1B[2^\x1B[3$\x1B[5@\x1B[a\x1BOd",
-     {ctrl(editing(82)), editing(83), ctrl(editing(73)), editing(72), ctrl(editing(75))}},
-    {"shift_tab", "\x1B[Z", {TAB}},
+     {with_ctrl(editing(82)), editing(83), with_ctrl(editing(73)), editing(72),
+      with_ctrl(editing(75))}},
     {"keypad_application_mode",
      "\x1BOM\x1BOp\x1BOy\x1BOj\x1BOX",
-     {ENTER, key("0"), key("9"), key("*"), key("=")}},
+     {ENTER, press_of("0"), press_of("9"), press_of("*"), press_of("=")}},
     // sequences of keys the machine has not: swallowed whole
     {"f11", "\x1B[23~x", {X}},
     {"f12", "\x1B[24~x", {X}},
@@ -178,17 +141,17 @@ const DecodeCase CASES[] = {
     {"intermediate_byte", "\x1B[1 qx", {X}},
     {"unknown_ss3", "\x1BOZx", {X}},
     {"unknown_linux", "\x1B[[Zx", {X}},
-    {"bracketed_paste", "\x1B[200~hi\x1B[201~", {key("h"), key("i")}},
+    {"bracketed_paste", "\x1B[200~hi\x1B[201~", {press_of("h"), press_of("i")}},
     // sequences broken off: the sequence is dropped, an ESC that broke it counts; a control byte
     // inside is ignored, CAN and SUB abandon the sequence with themselves
-    {"csi_broken_by_escape", "\x1B[1\x1Bq", {grph(key("q"))}},
+    {"csi_broken_by_escape", "\x1B[1\x1Bq", {with_grph(press_of("q"))}},
     {"csi_with_a_control_inside", "\x1B[\x03", {}, true},
     {"csi_with_a_control_inside_then_its_final_byte",
      "\x1B[\x03"
      "Ax",
      {editing(72), X}},
     {"csi_cancelled", "\x1B[1\x18x\x1B[2\x1Ax", {X, X}},
-    {"ss3_broken_by_character", "\x1BO\xE3\x81\x82", {key("\x82\xA0")}},
+    {"ss3_broken_by_character", "\x1BO\xE3\x81\x82", {press_of("\x82\xA0")}},
     {"csi_cut_at_the_end", "\x1B[1;5", {}, true},
     {"ss3_cut_at_the_end", "\x1BO", {}, true},
     {"grph_character_cut_at_the_end", "\x1B\xE3\x81", {}, true},
@@ -242,7 +205,7 @@ TEST(TerminalKeyDecoder, StartsAfreshAfterAFlush) {
     decoder.flush(out);
     out.clear();
     decoder.feed("Ax", out);
-    EXPECT_EQ(describe(out), describe({key("A"), X})) << "after " << bytes.size() << " bytes";
+    EXPECT_EQ(describe(out), describe({press_of("A"), X})) << "after " << bytes.size() << " bytes";
   }
 }
 
@@ -273,14 +236,14 @@ TEST(TerminalKeyDecoder, KeepsTheTerminalsAnswersOutOfTheKeys) {
        {da1, mode, graphics, cell, colour_bel, colour_st, kitty, version}},
       {"answers among keys",
        "a" + kitty + "\x1B[A" + da1 + "b",
-       {key("a"), editing(72), key("b")},
+       {press_of("a"), editing(72), press_of("b")},
        {kitty, da1}},
       // GRPH with the keys that begin answers still counts when no answer follows.
       {"grph_bracket_underscore_p",
        "\x1B]x\x1B_x\x1BPx",
-       {grph(key("]")), X, grph(key("_")), X, grph(key("P")), X},
+       {with_grph(press_of("]")), X, with_grph(press_of("_")), X, with_grph(press_of("P")), X},
        {}},
-      {"grph_bracket_alone", "\x1B]", {grph(key("]"))}, {}, 1},
+      {"grph_bracket_alone", "\x1B]", {with_grph(press_of("]"))}, {}, 1},
       // Broken, partial, hostile or endless answers: dropped, never keys. Inside an answer a
       // control byte is ignored, CAN and SUB abandon it, ESC begins what comes next.
       {"a string with a control byte inside", "\x1B]11;rgb:00\r", {}, {}},
@@ -306,7 +269,7 @@ TEST(TerminalKeyDecoder, KeepsTheTerminalsAnswersOutOfTheKeys) {
       {"a sequence answer cancelled",
        "\x1B[?62;4\x18"
        "cx",
-       {key("c"), X},
+       {press_of("c"), X},
        {}},
       {"an endless string with controls inside, cancelled",
        "\x1B]11;" + repeated("f\x01\r", 1000) + "\x18x",
@@ -358,4 +321,4 @@ TEST(TerminalKeyDecoder, KeepsOnlyTheLatestAnswers) {
 }
 
 }  // namespace
-}  // namespace velumo
+}  // namespace velumo::testing

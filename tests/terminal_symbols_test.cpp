@@ -19,7 +19,7 @@
 #include "host/terminal/terminal_picture.hpp"
 #include "host/terminal/text_characters.hpp"
 #include "services/screen/screen.hpp"
-#include "services/text/shift_jis.hpp"
+#include "services/text/utf8.hpp"
 #include "support/test_platform.hpp"
 
 namespace velumo {

@@ -1,5 +1,6 @@
 // The window's keyboard: SDL's key and text events, as SDL delivers them for one key, through to
-// the key texts the program's poll gives, and the keys the window keeps for itself.
+// the key texts the program's poll gives, and the keys the window keeps for itself. What each
+// named key gives, the same in every frontend, is in the table of keys_of_every_frontend_test.
 #include "host/window/window_keys.hpp"
 
 #include <gtest/gtest.h>
@@ -49,10 +50,6 @@ SDL_Event focus_lost() {
   event.type = SDL_WINDOWEVENT;
   event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
   return event;
-}
-
-std::string special(std::uint8_t code) {
-  return std::string{'\0', static_cast<char>(code)};
 }
 
 struct KeyCase {
@@ -110,7 +107,6 @@ void check(const std::vector<KeyCase>& cases) {
   }
 }
 
-namespace codes = SPECIAL_KEY_CODES;
 constexpr Uint16 SHIFT = KMOD_LSHIFT;
 constexpr Uint16 CTRL = KMOD_LCTRL;
 constexpr Uint16 ALT = KMOD_LALT;
@@ -118,23 +114,17 @@ constexpr Uint16 NUM = KMOD_NUM;
 
 TEST(WindowKeys, TypedCharactersArriveOnceAsText) {
   check({
-      {"letter", {key(SDLK_q), text("q")}, 0, {"q"}},
-      {"shifted_letter", {key(SDLK_q, SHIFT), text("Q")}, SHIFT, {"Q"}},
-      {"digit", {key(SDLK_1), text("1")}, 0, {"1"}},
-      {"space", {key(SDLK_SPACE), text(" ")}, 0, {" "}},
       {"layout_punctuation", {key(SDLK_2, SHIFT), text("\"")}, SHIFT, {"\""}},
       {"held_letter_repeats", {key(SDLK_x), text("x"), repeated(SDLK_x), text("x")}, 0, {"x", "x"}},
-      {"grph_letter_is_a_key", {key(SDLK_x, ALT), text("x")}, ALT, {"x"}},
       {"keypad_digit_with_num_lock", {key(SDLK_KP_8, NUM), text("8")}, NUM, {"8"}},
       {"several_characters_at_once", {text("ab")}, 0, {"a", "b"}},
+      {"ctrl_c_where_the_letter_comes_as_text_too", {key(SDLK_c, CTRL), text("c")}, CTRL, {"\x03"}},
   });
 }
 
 TEST(WindowKeys, JapaneseTextArrivesAsShiftJis) {
   check({
       {"kanji", {text("日本")}, 0, {"\x93\xFA", "\x96\x7B"}},
-      {"hiragana", {text("あ")}, 0, {"\x82\xA0"}},
-      {"half_width_katakana", {text("ｱ")}, 0, {"\xB1"}},
       {"character_the_machine_lacks",
        {text("a\xE2\x82\xAC"
              "b")},
@@ -153,71 +143,6 @@ TEST(WindowKeys, JapaneseTextArrivesAsShiftJis) {
        {composing("に"), key(SDLK_ESCAPE), composing(""), key(SDLK_ESCAPE)},
        0,
        {"\x1B"}},
-  });
-}
-
-TEST(WindowKeys, ControlKeysAndCtrlLettersGiveTheirCodes) {
-  check({
-      {"escape", {key(SDLK_ESCAPE)}, 0, {"\x1B"}},
-      {"shift_escape", {key(SDLK_ESCAPE, SHIFT)}, SHIFT, {"\x1B"}},
-      {"return", {key(SDLK_RETURN)}, 0, {"\r"}},
-      {"keypad_enter", {key(SDLK_KP_ENTER)}, 0, {"\r"}},
-      {"tab", {key(SDLK_TAB)}, 0, {"\t"}},
-      {"shift_tab", {key(SDLK_TAB, SHIFT)}, SHIFT, {"\t"}},
-      {"back_space", {key(SDLK_BACKSPACE)}, 0, {"\b"}},
-      {"ctrl_a", {key(SDLK_a, CTRL)}, CTRL, {"\x01"}},
-      {"ctrl_c_is_a_key", {key(SDLK_c, CTRL)}, CTRL, {"\x03"}},
-      {"ctrl_z", {key(SDLK_z, CTRL)}, CTRL, {"\x1A"}},
-      {"ctrl_shift_c", {key(SDLK_c, CTRL | SHIFT)}, CTRL | SHIFT, {"\x03"}},
-      {"ctrl_c_where_the_letter_comes_as_text_too", {key(SDLK_c, CTRL), text("c")}, CTRL, {"\x03"}},
-      {"ctrl_letter_of_a_cyrillic_layout", {key(0x0441, CTRL, SDL_SCANCODE_C)}, CTRL, {"\x03"}},
-      {"ctrl_return", {key(SDLK_RETURN, CTRL)}, CTRL, {"\r"}},
-      {"altgr_text_with_ctrl_held", {key(SDLK_q, CTRL | ALT), text("@")}, CTRL | ALT, {"@"}},
-  });
-}
-
-TEST(WindowKeys, FunctionAndEditingKeysGiveSpecialCodes) {
-  check({
-      {"f1", {key(SDLK_F1)}, 0, {special(codes::F1)}},
-      {"f5", {key(SDLK_F5)}, 0, {special(codes::F1 + 4)}},
-      {"f10", {key(SDLK_F10)}, 0, {special(codes::F1 + 9)}},
-      {"shift_f1", {key(SDLK_F1, SHIFT)}, SHIFT, {special(codes::SHIFT_F1)}},
-      {"shift_f10", {key(SDLK_F10, SHIFT)}, SHIFT, {special(codes::SHIFT_F1 + 9)}},
-      {"ctrl_f3", {key(SDLK_F3, CTRL)}, CTRL, {special(codes::F1 + 2)}},
-      {"cursor_up", {key(SDLK_UP)}, 0, {special(codes::CURSOR_UP)}},
-      {"cursor_down", {key(SDLK_DOWN)}, 0, {special(codes::CURSOR_DOWN)}},
-      {"cursor_left", {key(SDLK_LEFT)}, 0, {special(codes::CURSOR_LEFT)}},
-      {"cursor_right", {key(SDLK_RIGHT)}, 0, {special(codes::CURSOR_RIGHT)}},
-      {"home_is_home_clr", {key(SDLK_HOME)}, 0, {special(codes::HOME_CLR)}},
-      {"shift_home_clr", {key(SDLK_HOME, SHIFT)}, SHIFT, {special(codes::HOME_CLR)}},
-      {"end_is_help", {key(SDLK_END)}, 0, {special(codes::HELP)}},
-      {"page_up_is_roll_down", {key(SDLK_PAGEUP)}, 0, {special(codes::ROLL_DOWN)}},
-      {"page_down_is_roll_up", {key(SDLK_PAGEDOWN)}, 0, {special(codes::ROLL_UP)}},
-      {"insert", {key(SDLK_INSERT)}, 0, {special(codes::INS)}},
-      {"delete", {key(SDLK_DELETE)}, 0, {special(codes::DEL)}},
-      {"keypad_up_without_num_lock", {key(SDLK_KP_8)}, 0, {special(codes::CURSOR_UP)}},
-      {"keypad_delete_without_num_lock", {key(SDLK_KP_PERIOD)}, 0, {special(codes::DEL)}},
-      {"keypad_roll_up_without_num_lock", {key(SDLK_KP_3)}, 0, {special(codes::ROLL_UP)}},
-  });
-}
-
-TEST(WindowKeys, GrphAndCtrlCombinationsTheMachineDropsGiveNothing) {
-  check({
-      {"grph_escape", {key(SDLK_ESCAPE, ALT)}, ALT, {}},
-      {"grph_back_space", {key(SDLK_BACKSPACE, ALT)}, ALT, {}},
-      {"grph_tab", {key(SDLK_TAB, ALT)}, ALT, {}},
-      {"ctrl_cursor_up", {key(SDLK_UP, CTRL)}, CTRL, {}},
-      {"grph_cursor_left", {key(SDLK_LEFT, ALT)}, ALT, {}},
-      {"ctrl_roll_up", {key(SDLK_PAGEDOWN, CTRL)}, CTRL, {}},
-      {"grph_help", {key(SDLK_END, ALT)}, ALT, {}},
-      {"ctrl_delete", {key(SDLK_DELETE, CTRL)}, CTRL, {}},
-      {"stop", {key(SDLK_PAUSE)}, 0, {}},
-      {"ctrl_stop", {key(SDLK_PAUSE, CTRL)}, CTRL, {}},
-      {"keys_the_machine_lacks", {key(SDLK_F13), key(SDLK_PRINTSCREEN), key(SDLK_LGUI)}, 0, {}},
-      {"modifiers_alone",
-       {key(SDLK_LSHIFT, SHIFT), key(SDLK_LCTRL, CTRL), key(SDLK_LALT, ALT)},
-       0,
-       {}},
   });
 }
 

@@ -2,81 +2,87 @@
 
 #include <array>
 
-#include "services/keyboard/keyboard.hpp"
+#include "services/keyboard/key_catalogue.hpp"
 
 namespace velumo {
 
 namespace {
 
-using Key = KeyPress::Key;
-namespace codes = SPECIAL_KEY_CODES;
-
-struct NamedKey {
+template <typename Named>
+struct KeyName {
   std::string_view name;
-  std::uint8_t code;
+  Named named;
 };
 
-constexpr std::array<NamedKey, 13> EDITING_KEYS{{
-    {"ArrowUp", codes::CURSOR_UP},
-    {"ArrowDown", codes::CURSOR_DOWN},
-    {"ArrowLeft", codes::CURSOR_LEFT},
-    {"ArrowRight", codes::CURSOR_RIGHT},
-    {"Home", codes::HOME_CLR},
-    {"Clear", codes::HOME_CLR},
-    {"End", codes::HELP},
-    {"Help", codes::HELP},
-    {"PageUp", codes::ROLL_DOWN},
-    {"PageDown", codes::ROLL_UP},
-    {"Insert", codes::INS},
-    {"Delete", codes::DEL},
-    {"Del", codes::DEL},
+constexpr std::array<KeyName<ControlKey>, 5> CONTROL_KEYS{{
+    {"Escape", ControlKey::escape},
+    {"Esc", ControlKey::escape},
+    {"Enter", ControlKey::enter},
+    {"Tab", ControlKey::tab},
+    {"Backspace", ControlKey::back_space},
 }};
 
-std::optional<KeyPress> control_key(std::string_view name) {
-  if (name == "Escape" || name == "Esc") return KeyPress::single(27, Key::escape);
-  if (name == "Enter") return KeyPress::single(13, Key::enter);
-  if (name == "Tab") return KeyPress::single(9, Key::tab);
-  if (name == "Backspace") return KeyPress::single(8, Key::back_space);
+constexpr std::array<KeyName<EditingKey>, 13> EDITING_KEYS{{
+    {"ArrowUp", EditingKey::cursor_up},
+    {"ArrowDown", EditingKey::cursor_down},
+    {"ArrowLeft", EditingKey::cursor_left},
+    {"ArrowRight", EditingKey::cursor_right},
+    {"Home", EditingKey::home_clr},
+    {"Clear", EditingKey::home_clr},
+    {"End", EditingKey::help},
+    {"Help", EditingKey::help},
+    {"PageUp", EditingKey::roll_down},
+    {"PageDown", EditingKey::roll_up},
+    {"Insert", EditingKey::ins},
+    {"Delete", EditingKey::del},
+    {"Del", EditingKey::del},
+}};
+
+template <typename Named, std::size_t N>
+std::optional<Named> named_in(const std::array<KeyName<Named>, N>& table, std::string_view name) {
+  for (const KeyName<Named>& entry : table) {
+    if (entry.name == name) return entry.named;
+  }
   return std::nullopt;
 }
 
-// F1..F10, by name.
+// F1..F10 and beyond, by name.
 std::optional<int> function_number(std::string_view name) {
-  if (name.size() < 2 || name.size() > 3 || name[0] != 'F') return std::nullopt;
+  if (name.size() < 2 || name.size() > 3 || name[0] != 'F' || name[1] == '0') return std::nullopt;
   int number = 0;
   for (const char c : name.substr(1)) {
     if (c < '0' || c > '9') return std::nullopt;
     number = number * 10 + (c - '0');
   }
-  if (number < 1 || number > 10 || name[1] == '0') return std::nullopt;
   return number;
 }
 
 // The letter of a key for Ctrl: the layout's, or where the layout has no Latin letters the one
 // printed at that place on a US keyboard.
-std::optional<int> control_letter(const BrowserKey& key) {
+std::optional<char> control_letter(const BrowserKey& key) {
   if (key.key.size() == 1) {
-    const char c = key.key[0];
-    if (c >= 'a' && c <= 'z') return c - 'a';
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (static_cast<unsigned char>(c) < 0x80) return std::nullopt;  // a digit or punctuation
+    if (static_cast<unsigned char>(key.key[0]) < 0x80) return key.key[0];  // not a letter: none
   }
   if (key.code.size() == 4 && key.code.starts_with("Key") && key.code[3] >= 'A' &&
       key.code[3] <= 'Z') {
-    return key.code[3] - 'A';
+    return key.code[3];
   }
   return std::nullopt;
 }
 
+// A key the machine has by name, or Ctrl with a letter; nothing where the key is a character.
 std::optional<KeyPress> named_press(const BrowserKey& key) {
-  if (auto press = control_key(key.key)) return press;
+  const HeldKeys held{.shift = key.shift, .grph = key.alt, .ctrl = key.ctrl};
+  if (const auto control = named_in(CONTROL_KEYS, key.key)) {
+    return control_key_press(*control, held);
+  }
   if (const auto number = function_number(key.key)) {
-    const std::uint8_t base = key.shift ? codes::SHIFT_F1 : codes::F1;
-    return KeyPress::pair(0, static_cast<std::uint8_t>(base + *number - 1), Key::ordinary);
+    if (auto press = function_key_press(*number, held)) return press;
   }
-  for (const NamedKey& editing : EDITING_KEYS) {
-    if (editing.name == key.key) return KeyPress::pair(0, editing.code, Key::editing);
+  if (const auto editing = named_in(EDITING_KEYS, key.key)) {
+    return editing_key_press(*editing, held);
   }
+  if (const auto letter = control_letter(key)) return ctrl_letter_press(*letter, held);
   return std::nullopt;
 }
 
@@ -85,40 +91,10 @@ std::optional<KeyPress> named_press(const BrowserKey& key) {
 std::optional<KeyPress> WebKeyboard::press(const BrowserKey& key) {
   // An input method's keys are its own; what it commits arrives as text elsewhere.
   if (key.composing || key.key.empty()) return std::nullopt;
-  std::optional<KeyPress> press = named_press(key);
-  // Ctrl with Alt is AltGr on some systems, which types text instead.
-  if (!press && key.ctrl && !key.alt) {
-    if (const auto letter = control_letter(key)) {
-      press = KeyPress::single(static_cast<std::uint8_t>(1 + *letter), Key::ordinary);
-    }
-  }
-  // GRPH and CTRL go along as they are: which combinations the poll drops is the keyboard
-  // routine's business, as on the machine. Text carries GRPH only, as in the window.
-  if (press) {
-    press->grph_held = key.alt;
-    press->ctrl_held = key.ctrl;
-  } else {
-    press = text_press(key.key);
-    if (press) press->grph_held = key.alt;
-  }
-  return press;
-}
-
-std::optional<KeyPress> WebKeyboard::text_press(std::string_view text) {
+  if (auto press = named_press(key)) return press;
   // A printable key names itself by the one character it types; every other name (Shift, Dead,
   // Process, Unidentified, Pause, F11...) is longer than one character.
-  const Utf8Front front = utf8_front(text);
-  if (front.length == 0 || front.length != text.size()) return std::nullopt;
-  const ShiftJisEncoding encoded = to_shift_jis_.convert(text);
-  if (encoded.unconvertible) return std::nullopt;  // no such character on the machine
-  const std::string& bytes = encoded.bytes;
-  const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-  if (bytes.size() == 1) {
-    if (byte(0) < 0x20 || byte(0) == 0x7F) return std::nullopt;  // control codes come by name
-    return KeyPress::single(byte(0), Key::ordinary);
-  }
-  if (bytes.size() == 2) return KeyPress::pair(byte(0), byte(1), Key::ordinary);
-  return std::nullopt;
+  return character_keys_.press(key.key, key.alt);
 }
 
 }  // namespace velumo

@@ -11,8 +11,7 @@
 #include <optional>
 #include <string_view>
 
-#include "services/keyboard/key_press.hpp"
-#include "services/text/shift_jis.hpp"
+#include "services/keyboard/key_catalogue.hpp"
 
 namespace velumo {
 
@@ -33,9 +32,7 @@ class WebKeyboard {
   std::optional<KeyPress> press(const BrowserKey& key);
 
  private:
-  std::optional<KeyPress> text_press(std::string_view text);
-
-  Utf8ToShiftJis to_shift_jis_;
+  CharacterKeys character_keys_;
 };
 
 }  // namespace velumo

@@ -1,6 +1,6 @@
 #include "host/command_line/error_text.hpp"
 
-#include "services/text/shift_jis.hpp"
+#include "services/text/utf8.hpp"
 
 namespace velumo {
 namespace {
@@ -32,10 +32,6 @@ std::string without_controls(std::string_view part) {
     out += (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8)) ? '?' : part[i];
   }
   return out;
-}
-
-bool is_continuation_byte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 std::string value_for_message(std::string_view value) {

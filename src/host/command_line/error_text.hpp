@@ -9,9 +9,6 @@ namespace velumo {
 // The text with every control, line separator and byte that is not part of valid UTF-8 as '?'.
 std::string without_controls(std::string_view part);
 
-// Whether `c` continues a UTF-8 sequence rather than starting one.
-bool is_continuation_byte(char c);
-
 // A value from the command line as an error line shows it: short (its first 40 bytes, then
 // "..."), and unable to break the line or drive the terminal.
 std::string value_for_message(std::string_view value);

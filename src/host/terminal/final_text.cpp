@@ -5,7 +5,7 @@
 
 #include "host/glyphs/code_points.hpp"
 #include "host/terminal/text_characters.hpp"
-#include "services/text/shift_jis.hpp"
+#include "services/text/utf8.hpp"
 
 namespace velumo {
 

@@ -9,7 +9,7 @@
 #include "host/terminal/sextant_cells.hpp"
 #include "host/terminal/terminal_colours.hpp"
 #include "host/terminal/text_characters.hpp"
-#include "services/text/shift_jis.hpp"
+#include "services/text/utf8.hpp"
 
 namespace velumo {
 

@@ -5,12 +5,11 @@
 #include <optional>
 #include <utility>
 
-#include "services/keyboard/keyboard.hpp"
+#include "services/keyboard/key_catalogue.hpp"
+#include "services/text/utf8.hpp"
 
 namespace velumo {
 namespace {
-
-using Key = KeyPress::Key;
 
 constexpr unsigned char ESC = 0x1B;
 
@@ -26,49 +25,48 @@ unsigned char at(std::string_view bytes, std::size_t i) {
 }
 
 // A single byte as the machine's keyboard reports it. The terminal's DEL (127) is what most of
-// them send for the backspace key, so it is BS as much as 8 is.
-KeyPress from_single_byte(std::uint8_t byte, bool grph) {
+// them send for the backspace key, so it is BS as much as 8 is. Ctrl with a letter arrives as its
+// control code, with nothing to say that Ctrl was held.
+KeyPress from_single_byte(std::uint8_t byte, HeldKeys held) {
   switch (byte) {
     case 13:
-      return KeyPress::single(13, Key::enter, grph);
+      return control_key_press(ControlKey::enter, held);
     case 9:
-      return KeyPress::single(9, Key::tab, grph);
+      return control_key_press(ControlKey::tab, held);
     case 8:
     case 127:
-      return KeyPress::single(8, Key::back_space, grph);
+      return control_key_press(ControlKey::back_space, held);
     case ESC:
-      return KeyPress::single(ESC, Key::escape, grph);
+      return control_key_press(ControlKey::escape, held);
     default:
-      return KeyPress::single(byte, Key::ordinary, grph);
+      return code_press(byte, held);
   }
 }
 
-struct Modifiers {
-  bool shift = false;
-  bool grph = false;  // Alt, and Meta where a terminal tells them apart
-  bool ctrl = false;
-};
+KeyPress from_single_byte(std::uint8_t byte, bool grph) {
+  return from_single_byte(byte, HeldKeys{.grph = grph});
+}
 
 // xterm's modifier parameter: 1 plus the sum of Shift 1, Alt 2, Ctrl 4, Meta 8.
-std::optional<Modifiers> xterm_modifiers(int parameter) {
+std::optional<HeldKeys> xterm_modifiers(int parameter) {
   if (parameter < 1 || parameter > 16) return std::nullopt;
   const int held = parameter - 1;
-  return Modifiers{(held & 1) != 0, (held & (2 | 8)) != 0, (held & 4) != 0};
+  return HeldKeys{.shift = (held & 1) != 0, .grph = (held & (2 | 8)) != 0, .ctrl = (held & 4) != 0};
 }
 
 // What a sequence names, before its modifiers are applied.
 struct Named {
   enum class Kind : std::uint8_t { editing, function, character };
   Kind kind;
-  std::uint8_t code;     // editing: the special key code; function: 0..9; character: its byte
+  std::uint8_t value;    // editing: an EditingKey; function: its number, 1..10; character: its byte
   bool shifted = false;  // a code that already means SHIFT with the function key
 };
 
-constexpr Named editing(std::uint8_t code) {
-  return {Named::Kind::editing, code};
+constexpr Named editing(EditingKey key) {
+  return {Named::Kind::editing, static_cast<std::uint8_t>(key)};
 }
-constexpr Named function(int index, bool shifted = false) {
-  return {Named::Kind::function, static_cast<std::uint8_t>(index), shifted};
+constexpr Named function(int number, bool shifted = false) {
+  return {Named::Kind::function, static_cast<std::uint8_t>(number), shifted};
 }
 constexpr Named character(std::uint8_t byte) {
   return {Named::Kind::character, byte};
@@ -76,22 +74,16 @@ constexpr Named character(std::uint8_t byte) {
 
 // The machine gives a function key the same code whatever CTRL and GRPH do; the poll only
 // filters editing keys and a few characters by them, so they are passed on as flags.
-KeyPress press_of(Named named, Modifiers held, bool grph) {
-  grph = grph || held.grph;
+KeyPress press_of(Named named, HeldKeys held, bool grph) {
+  held.grph = grph || held.grph;
   switch (named.kind) {
     case Named::Kind::editing:
-      return KeyPress::pair(0, named.code, Key::editing, grph, held.ctrl);
-    case Named::Kind::function: {
-      const std::uint8_t base =
-          held.shift || named.shifted ? SPECIAL_KEY_CODES::SHIFT_F1 : SPECIAL_KEY_CODES::F1;
-      return KeyPress::pair(0, static_cast<std::uint8_t>(base + named.code), Key::ordinary, grph,
-                            held.ctrl);
-    }
-    case Named::Kind::character: {
-      KeyPress press = from_single_byte(named.code, grph);
-      press.ctrl_held = held.ctrl;
-      return press;
-    }
+      return editing_key_press(static_cast<EditingKey>(named.value), held);
+    case Named::Kind::function:
+      held.shift = held.shift || named.shifted;
+      return function_key_press(named.value, held).value_or(KeyPress{});
+    case Named::Kind::character:
+      return from_single_byte(named.value, held);
   }
   return {};
 }
@@ -132,40 +124,40 @@ std::optional<Named> named_in(const KeyName<Name> (&table)[N], Name name) {
 // keys below. The rxvt family and the linux console send SHIFT + F3..F10 as keys of their own,
 // above F12.
 constexpr KeyName<int> NUMBERED_KEYS[] = {
-    {1, editing(SPECIAL_KEY_CODES::HOME_CLR)},
-    {7, editing(SPECIAL_KEY_CODES::HOME_CLR)},
-    {2, editing(SPECIAL_KEY_CODES::INS)},
-    {3, editing(SPECIAL_KEY_CODES::DEL)},
-    {4, editing(SPECIAL_KEY_CODES::HELP)},
-    {8, editing(SPECIAL_KEY_CODES::HELP)},
-    {5, editing(SPECIAL_KEY_CODES::ROLL_DOWN)},
-    {6, editing(SPECIAL_KEY_CODES::ROLL_UP)},
-    {25, function(2, true)},
-    {26, function(3, true)},
-    {28, function(4, true)},
-    {29, function(5, true)},
+    {1, editing(EditingKey::home_clr)},
+    {7, editing(EditingKey::home_clr)},
+    {2, editing(EditingKey::ins)},
+    {3, editing(EditingKey::del)},
+    {4, editing(EditingKey::help)},
+    {8, editing(EditingKey::help)},
+    {5, editing(EditingKey::roll_down)},
+    {6, editing(EditingKey::roll_up)},
+    {25, function(3, true)},
+    {26, function(4, true)},
+    {28, function(5, true)},
+    {29, function(6, true)},
 };
 
 std::optional<Named> numbered_key(int number) {
   if (const auto named = named_in(NUMBERED_KEYS, number)) return named;
-  if (number >= 11 && number <= 15) return function(number - 11);
-  if (number >= 17 && number <= 21) return function(number - 12);
-  if (number >= 31 && number <= 34) return function(number - 25, true);
+  if (number >= 11 && number <= 15) return function(number - 10);
+  if (number >= 17 && number <= 21) return function(number - 11);
+  if (number >= 31 && number <= 34) return function(number - 24, true);
   return std::nullopt;  // F11, F12 and the rest: keys the machine does not have
 }
 
 // Cursor keys, Home and End as both CSI and SS3 send them, and F1..F4 as SS3 does.
 constexpr KeyName<unsigned char> CURSOR_KEYS[] = {
-    {'A', editing(SPECIAL_KEY_CODES::CURSOR_UP)},
-    {'B', editing(SPECIAL_KEY_CODES::CURSOR_DOWN)},
-    {'C', editing(SPECIAL_KEY_CODES::CURSOR_RIGHT)},
-    {'D', editing(SPECIAL_KEY_CODES::CURSOR_LEFT)},
-    {'H', editing(SPECIAL_KEY_CODES::HOME_CLR)},
-    {'F', editing(SPECIAL_KEY_CODES::HELP)},
-    {'P', function(0)},
-    {'Q', function(1)},
-    {'R', function(2)},
-    {'S', function(3)},
+    {'A', editing(EditingKey::cursor_up)},
+    {'B', editing(EditingKey::cursor_down)},
+    {'C', editing(EditingKey::cursor_right)},
+    {'D', editing(EditingKey::cursor_left)},
+    {'H', editing(EditingKey::home_clr)},
+    {'F', editing(EditingKey::help)},
+    {'P', function(1)},
+    {'Q', function(2)},
+    {'R', function(3)},
+    {'S', function(4)},
 };
 
 std::optional<Named> cursor_key(unsigned char final) {
@@ -185,7 +177,7 @@ void interpret_csi(std::string_view parameters, unsigned char final, bool grph,
   if (!values) return;
   const int number = (*values)[0] < 0 ? 1 : (*values)[0];
   const bool modified = (*values)[1] >= 0;
-  std::optional<Modifiers> held = xterm_modifiers(modified ? (*values)[1] : 1);
+  std::optional<HeldKeys> held = xterm_modifiers(modified ? (*values)[1] : 1);
   if (!held) return;
 
   std::optional<Named> named;
@@ -222,7 +214,7 @@ void interpret_ss3(std::string_view parameters, unsigned char final, bool grph,
   const auto values = key_parameters(parameters);
   if (!values) return;
   const int modifier = (*values)[1] >= 0 ? (*values)[1] : (*values)[0] >= 0 ? (*values)[0] : 1;
-  std::optional<Modifiers> held = xterm_modifiers(modifier);
+  std::optional<HeldKeys> held = xterm_modifiers(modifier);
   if (!held) return;
 
   std::optional<Named> named = cursor_key(final);
@@ -290,7 +282,7 @@ Step decode_csi(std::string_view bytes, bool grph, std::vector<KeyPress>& out,
     if (bytes.size() < 4) return INCOMPLETE;
     const unsigned char final = at(bytes, 3);
     if (!is_final_byte(final)) return {true, 3};
-    if (final >= 'A' && final <= 'E') out.push_back(press_of(function(final - 'A'), {}, grph));
+    if (final >= 'A' && final <= 'E') out.push_back(press_of(function(final - 'A' + 1), {}, grph));
     return {true, 4};
   }
   const bool private_marker = at(bytes, 2) >= '<' && at(bytes, 2) <= '?';
@@ -381,7 +373,7 @@ Step utf8_character(std::string_view bytes) {
   return {true, front.length};
 }
 
-Step decode_character(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,
+Step decode_character(std::string_view bytes, bool grph, CharacterKeys& character_keys,
                       std::vector<KeyPress>& out) {
   const unsigned char first = at(bytes, 0);
   if (first < 0x80) {
@@ -393,22 +385,17 @@ Step decode_character(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shif
   // Only the first byte of a broken character is dropped, so that a good character among the
   // bytes that follow still counts.
   if (character.consumed == 0) return {true, 1};
-  const ShiftJisEncoding encoded = to_shift_jis.convert(bytes.substr(0, character.consumed));
-  if (!encoded.unconvertible) {
-    const std::string& sjis = encoded.bytes;
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(sjis[i]); };
-    if (sjis.size() == 1) out.push_back(KeyPress::single(byte(0), Key::ordinary, grph));
-    if (sjis.size() == 2)
-      out.push_back(KeyPress::pair(byte(0), byte(1), Key::ordinary, grph, false));
+  if (const auto press = character_keys.press(bytes.substr(0, character.consumed), grph)) {
+    out.push_back(*press);
   }
   return {true, character.consumed};
 }
 
 // An ESC that starts no sequence is GRPH held with the key after it. Under that, a second ESC
 // is the ESC key itself, unless it starts a sequence: rxvt sends GRPH + cursor key that way.
-Step decode_at(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,
+Step decode_at(std::string_view bytes, bool grph, CharacterKeys& character_keys,
                std::vector<KeyPress>& out, std::vector<std::string>& answers) {
-  if (at(bytes, 0) != ESC) return decode_character(bytes, grph, to_shift_jis, out);
+  if (at(bytes, 0) != ESC) return decode_character(bytes, grph, character_keys, out);
   if (bytes.size() == 1) return INCOMPLETE;
   if (at(bytes, 1) == '[') return decode_csi(bytes, grph, out, answers);
   if (at(bytes, 1) == 'O') return decode_ss3(bytes, grph, out);
@@ -420,7 +407,7 @@ Step decode_at(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,
     out.push_back(from_single_byte(ESC, true));
     return {true, 1};
   }
-  const Step held = decode_at(bytes.substr(1), true, to_shift_jis, out, answers);
+  const Step held = decode_at(bytes.substr(1), true, character_keys, out, answers);
   if (!held.complete) return held;
   return {true, held.consumed + 1};
 }
@@ -429,7 +416,7 @@ Step decode_at(std::string_view bytes, bool grph, Utf8ToShiftJis& to_shift_jis,
 
 void TerminalKeyDecoder::decode_pending(std::vector<KeyPress>& out) {
   while (!pending_.empty()) {
-    const Step step = decode_at(pending_, false, to_shift_jis_, out, answers_);
+    const Step step = decode_at(pending_, false, character_keys_, out, answers_);
     if (!step.complete) {
       if (pending_.size() >= MAX_PENDING_BYTES) {
         const bool string = at(pending_, 0) == ESC && is_string_introducer(at(pending_, 1));

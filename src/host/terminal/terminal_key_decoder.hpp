@@ -16,8 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/runtime/platform.hpp"
-#include "services/text/shift_jis.hpp"
+#include "services/keyboard/key_catalogue.hpp"
 
 namespace velumo {
 
@@ -66,7 +65,7 @@ class TerminalKeyDecoder {
   // Whether the byte is dropped as part of an overlong sequence.
   bool skipped(unsigned char byte);
 
-  Utf8ToShiftJis to_shift_jis_;
+  CharacterKeys character_keys_;
   std::string pending_;
   Skip skipping_ = Skip::none;
   std::vector<std::string> answers_;

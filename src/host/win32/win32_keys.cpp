@@ -3,77 +3,65 @@
 #include <windows.h>
 
 #include <optional>
-#include <span>
 #include <string_view>
 
-#include "services/keyboard/keyboard.hpp"
+#include "services/keyboard/key_catalogue.hpp"
 #include "windows/process/wide_text.hpp"
 
 namespace velumo {
 namespace {
 
-using Key = KeyPress::Key;
-namespace codes = SPECIAL_KEY_CODES;
-
-struct EditingKey {
+struct EditingKeyName {
   unsigned virtual_key;
-  std::uint8_t code;
+  EditingKey editing;
 };
 
 // The editing keys; the keypad's, with NumLock off, arrive as these virtual keys too (with it
 // on they type digits as characters). Clear is the keypad's 5 without NumLock.
-constexpr EditingKey EDITING_KEYS[] = {
-    {VK_UP, codes::CURSOR_UP},       {VK_DOWN, codes::CURSOR_DOWN}, {VK_LEFT, codes::CURSOR_LEFT},
-    {VK_RIGHT, codes::CURSOR_RIGHT}, {VK_HOME, codes::HOME_CLR},    {VK_CLEAR, codes::HOME_CLR},
-    {VK_END, codes::HELP},           {VK_HELP, codes::HELP},        {VK_PRIOR, codes::ROLL_DOWN},
-    {VK_NEXT, codes::ROLL_UP},       {VK_INSERT, codes::INS},       {VK_DELETE, codes::DEL},
+constexpr EditingKeyName EDITING_KEYS[] = {
+    {VK_UP, EditingKey::cursor_up},     {VK_DOWN, EditingKey::cursor_down},
+    {VK_LEFT, EditingKey::cursor_left}, {VK_RIGHT, EditingKey::cursor_right},
+    {VK_HOME, EditingKey::home_clr},    {VK_CLEAR, EditingKey::home_clr},
+    {VK_END, EditingKey::help},         {VK_HELP, EditingKey::help},
+    {VK_PRIOR, EditingKey::roll_down},  {VK_NEXT, EditingKey::roll_up},
+    {VK_INSERT, EditingKey::ins},       {VK_DELETE, EditingKey::del},
 };
 
-std::optional<std::uint8_t> editing_code(unsigned virtual_key) {
-  for (const EditingKey& entry : EDITING_KEYS) {
-    if (entry.virtual_key == virtual_key) return entry.code;
+std::optional<EditingKey> editing_key(unsigned virtual_key) {
+  for (const EditingKeyName& entry : EDITING_KEYS) {
+    if (entry.virtual_key == virtual_key) return entry.editing;
   }
   return std::nullopt;
 }
 
-std::optional<KeyPress> press_for_key(unsigned virtual_key, Win32Modifiers held) {
-  std::optional<KeyPress> press;
+std::optional<ControlKey> control_key(unsigned virtual_key) {
   switch (virtual_key) {
     case VK_ESCAPE:
-      press = KeyPress::single(27, Key::escape);
-      break;
+      return ControlKey::escape;
     case VK_RETURN:
-      press = KeyPress::single(13, Key::enter);
-      break;
+      return ControlKey::enter;
     case VK_TAB:
-      press = KeyPress::single(9, Key::tab);
-      break;
+      return ControlKey::tab;
     case VK_BACK:
-      press = KeyPress::single(8, Key::back_space);
-      break;
+      return ControlKey::back_space;
     default:
-      break;
+      return std::nullopt;
   }
-  if (!press && virtual_key >= VK_F1 && virtual_key <= VK_F10) {
-    const std::uint8_t base = held.shift ? codes::SHIFT_F1 : codes::F1;
-    press =
-        KeyPress::pair(0, static_cast<std::uint8_t>(base + (virtual_key - VK_F1)), Key::ordinary);
+}
+
+std::optional<KeyPress> press_for_key(unsigned virtual_key, Win32Modifiers held_now) {
+  const HeldKeys held{.shift = held_now.shift, .grph = held_now.alt, .ctrl = held_now.ctrl};
+  if (const auto control = control_key(virtual_key)) return control_key_press(*control, held);
+  if (virtual_key >= VK_F1 && virtual_key <= VK_F10) {
+    return function_key_press(static_cast<int>(virtual_key - VK_F1) + 1, held);
   }
-  if (!press) {
-    if (const auto code = editing_code(virtual_key)) press = KeyPress::pair(0, *code, Key::editing);
-  }
+  if (const auto editing = editing_key(virtual_key)) return editing_key_press(*editing, held);
   // The letters' virtual keys are where a US keyboard has them on every layout, so Ctrl+C is
-  // where people expect it. Ctrl with Alt is AltGr, which types text instead.
-  if (!press && held.ctrl && !held.alt && virtual_key >= 'A' && virtual_key <= 'Z') {
-    press = KeyPress::single(static_cast<std::uint8_t>(1 + (virtual_key - 'A')), Key::ordinary);
+  // where people expect it.
+  if (virtual_key >= 'A' && virtual_key <= 'Z') {
+    return ctrl_letter_press(static_cast<char>(virtual_key - 'A' + 'a'), held);
   }
-  // GRPH and CTRL go along as they are: which combinations the poll drops is the keyboard
-  // routine's business, as on the machine.
-  if (press) {
-    press->grph_held = held.alt;
-    press->ctrl_held = held.ctrl;
-  }
-  return press;
+  return std::nullopt;
 }
 
 bool is_high_surrogate(char16_t unit) {
@@ -131,31 +119,7 @@ void Win32Keyboard::text(const std::u16string& utf16, bool grph, Win32KeyOutcome
   std::string utf8;
   // A lone surrogate is no character the machine could show.
   if (!utf8_of_wide({reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size()}, utf8)) return;
-  std::string_view rest(utf8);
-  while (!rest.empty()) {
-    const Utf8Front front = utf8_front(rest);
-    if (front.length == 0) {
-      rest.remove_prefix(1);  // a broken byte is skipped alone
-      continue;
-    }
-    const std::string_view character = rest.substr(0, front.length);
-    rest.remove_prefix(front.length);
-    const ShiftJisEncoding encoded = to_shift_jis_.convert(character);
-    if (encoded.unconvertible) continue;  // no such character on the machine
-    const std::string& bytes = encoded.bytes;
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes[i]); };
-    KeyPress press;
-    if (bytes.size() == 1) {
-      if (byte(0) < 0x20 || byte(0) == 0x7F) continue;
-      press = KeyPress::single(byte(0), Key::ordinary);
-    } else if (bytes.size() == 2) {
-      press = KeyPress::pair(byte(0), byte(1), Key::ordinary);
-    } else {
-      continue;
-    }
-    press.grph_held = grph;
-    out.presses.push_back(press);
-  }
+  character_keys_.presses(utf8, grph, out.presses);
 }
 
 }  // namespace velumo

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "services/keyboard/key_catalogue.hpp"
 #include "services/keyboard/key_press.hpp"
-#include "services/text/shift_jis.hpp"
 
 namespace velumo {
 
@@ -51,7 +51,7 @@ class Win32Keyboard {
  private:
   void text(const std::u16string& utf16, bool grph, Win32KeyOutcome& out);
 
-  Utf8ToShiftJis to_shift_jis_;
+  CharacterKeys character_keys_;
   bool composing_ = false;
   char16_t high_surrogate_ = 0;  // the first half of a character typed as a pair
 };

@@ -14,8 +14,7 @@
 
 #include <vector>
 
-#include "services/runtime/platform.hpp"
-#include "services/text/shift_jis.hpp"
+#include "services/keyboard/key_catalogue.hpp"
 
 namespace velumo {
 
@@ -44,7 +43,7 @@ class WindowKeyboard {
   void key_down(const SDL_KeyboardEvent& key, WindowKeyOutcome& out);
   void text(const char* utf8, Uint16 modifiers, WindowKeyOutcome& out);
 
-  Utf8ToShiftJis to_shift_jis_;
+  CharacterKeys character_keys_;
   // An input method is building a text: the keys typed meanwhile (Space to convert, RETURN to
   // commit, BS, ESC, cursor keys) are its own, and only the text it commits counts.
   bool composing_ = false;
