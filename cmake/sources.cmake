@@ -36,7 +36,8 @@ velumo_sources(VELUMO_MACHINE_SOURCES machine/display display_program.cpp messag
 # The host's core: the command line, the timeline and the process.
 set(VELUMO_HOST_CORE_SOURCES)
 velumo_sources(VELUMO_HOST_CORE_SOURCES host/command_line answers.cpp decimal_number.cpp
-  idle_options.cpp options.cpp preset_list.cpp raw_command_tail.cpp window_id.cpp)
+  idle_options.cpp options.cpp preset_list.cpp raw_command_tail.cpp screensaver_arguments.cpp
+  window_id.cpp)
 velumo_sources(VELUMO_HOST_CORE_SOURCES host/timeline cost_model.cpp host_platform.cpp
   run_settings.cpp)
 velumo_sources(VELUMO_HOST_CORE_SOURCES host/process descriptor_io.cpp error_text.cpp
@@ -66,12 +67,16 @@ velumo_sources(VELUMO_TERMINAL_SOURCES host/terminal cursor_addressing.cpp escap
   terminal_identity.cpp terminal_key_decoder.cpp terminal_key_source.cpp terminal_picture.cpp
   terminal_queries.cpp terminal_signals.cpp terminal_writer.cpp text_characters.cpp)
 
-# The window frontend's objects, and the window module's one entry into them.
-set(VELUMO_WINDOW_SOURCES)
+# The window frontend's objects, and the window module's one entry into them. Its layout
+# arithmetic, picture map and screenshot saving know no SDL: the Win32 window shares them.
+set(VELUMO_WINDOW_PORTABLE_SOURCES)
+velumo_sources(VELUMO_WINDOW_PORTABLE_SOURCES host/window picture_map.cpp screenshot_saving.cpp
+  window_layout.cpp)
+set(VELUMO_WINDOW_SOURCES ${VELUMO_WINDOW_PORTABLE_SOURCES})
 velumo_sources(VELUMO_WINDOW_SOURCES host/window display_watch.cpp gl_probe.cpp gpu_presenter.cpp
-  handed_over_window.cpp picture_map.cpp processor_presenter.cpp screenshot_folder.cpp
-  video_drivers.cpp video_start.cpp wayland_probe.cpp window_bell.cpp window_frontend.cpp
-  window_keys.cpp window_layout.cpp window_manager.cpp)
+  handed_over_window.cpp processor_presenter.cpp screenshot_folder.cpp video_drivers.cpp
+  video_start.cpp wayland_probe.cpp window_bell.cpp window_frontend.cpp window_keys.cpp
+  window_manager.cpp)
 set(VELUMO_WINDOW_PART_SOURCES)
 velumo_sources(VELUMO_WINDOW_PART_SOURCES host/window window_part_entry.cpp)
 # The program's side of the window module.
@@ -88,8 +93,34 @@ velumo_sources(VELUMO_WEB_SOURCES web page_platform.cpp web_frontend.cpp web_mai
 # The program's main.
 set(VELUMO_PROGRAM_SOURCES "${VELUMO_SRC}/main.cpp")
 
+# Windows (cmake/windows.cmake): each counterpart takes the place of the desktop's file of the
+# same purpose (VELUMO_REPLACED_ON_WINDOWS there); the few POSIX interfaces the shared files use,
+# given over Win32; the Win32 window and the screensaver; the program's Windows main.
+set(VELUMO_WINDOWS_POSIX_SOURCES)
+velumo_sources(VELUMO_WINDOWS_POSIX_SOURCES windows/posix iconv_windows.cpp poll_windows.cpp
+  resource_windows.cpp)
+set(VELUMO_WINDOWS_HOST_CORE_SOURCES)
+velumo_sources(VELUMO_WINDOWS_HOST_CORE_SOURCES windows/process file_identity.cpp
+  signals_windows.cpp standard_handles_windows.cpp wide_text.cpp)
+set(VELUMO_WINDOWS_FRAME_SOURCES)
+velumo_sources(VELUMO_WINDOWS_FRAME_SOURCES windows/pictures imaging_component.cpp
+  png_file_windows.cpp)
+velumo_sources(VELUMO_WINDOWS_FRAME_SOURCES windows/glyphs font_file_windows.cpp)
+set(VELUMO_WINDOWS_OUTPUTS_SOURCES)
+velumo_sources(VELUMO_WINDOWS_OUTPUTS_SOURCES windows/outputs output_file_windows.cpp)
+velumo_sources(VELUMO_WINDOWS_OUTPUTS_SOURCES windows/giflib gif_encoder.cpp)
+set(VELUMO_WIN32_WINDOW_SOURCES)
+velumo_sources(VELUMO_WIN32_WINDOW_SOURCES host/win32 pictures_folder.cpp screensaver_dialog.cpp
+  screensaver_settings_store.cpp screensaver_start.cpp win32_bell.cpp win32_frontend.cpp
+  win32_keys.cpp win32_pacer.cpp win32_view.cpp)
+set(VELUMO_WINDOWS_PROGRAM_SOURCES)
+velumo_sources(VELUMO_WINDOWS_PROGRAM_SOURCES windows/program console_text.cpp
+  windows_command_line.cpp windows_main.cpp)
+
 # Every list above that makes a library or program, for the check that each file is in one.
 set(VELUMO_SOURCE_LISTS VELUMO_PLATFORM_SOURCES VELUMO_MACHINE_SOURCES VELUMO_HOST_CORE_SOURCES
   VELUMO_FRAME_SOURCES VELUMO_OUTPUTS_SOURCES VELUMO_TERMINAL_SOURCES VELUMO_WINDOW_SOURCES
   VELUMO_WINDOW_PART_SOURCES VELUMO_WINDOW_PART_LOADER_SOURCES VELUMO_WEB_SOURCES
-  VELUMO_PROGRAM_SOURCES)
+  VELUMO_PROGRAM_SOURCES VELUMO_WINDOWS_POSIX_SOURCES VELUMO_WINDOWS_HOST_CORE_SOURCES
+  VELUMO_WINDOWS_FRAME_SOURCES VELUMO_WINDOWS_OUTPUTS_SOURCES VELUMO_WIN32_WINDOW_SOURCES
+  VELUMO_WINDOWS_PROGRAM_SOURCES)

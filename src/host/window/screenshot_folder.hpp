@@ -2,13 +2,10 @@
 // under a name that says when it was taken.
 #pragma once
 
-#include <ctime>
 #include <filesystem>
 #include <optional>
-#include <string>
 
-#include "host/fallible.hpp"
-#include "host/frame/frame.hpp"
+#include "host/window/screenshot_saving.hpp"
 
 namespace velumo {
 
@@ -21,13 +18,5 @@ std::optional<std::filesystem::path> pictures_dir_from_user_dirs();
 // The folder for the process's environment: XDG_PICTURES_DIR when set, else the one named in
 // user-dirs.dirs, else ~/Pictures.
 std::filesystem::path pictures_folder();
-
-// velumo-YYYYMMDD-HHMMSS.png for the first attempt, then -2, -3, ... for shots in one second.
-std::string screenshot_file_name(const std::tm& local_time, int attempt);
-
-// Writes the frame as a PNG in `folder` (created when missing), or in the current folder when
-// that cannot be had. Returns the file's path, or the failure that names the file it tried.
-Fallible<std::filesystem::path> save_screenshot(const Frame& frame,
-                                                const std::filesystem::path& folder);
 
 }  // namespace velumo

@@ -127,26 +127,10 @@ class WindowFrontend final : public InteractiveFrontend {
   std::uint64_t frames_shown_ = 0;
 };
 
-// The window's size on a desktop whose usable area (without panels and docks) is `usable`, or
-// unknown when that is 0 x 0: the scale asked for, if it fits.
 PixelSize WindowFrontend::window_size(PixelSize usable) {
-  const bool known = usable.width > 0 && usable.height > 0;
-  if (fill_ && known) {
-    const PixelRect fitted = fitted_placement(
-        picture_, {std::max(picture_.width, usable.width - DESKTOP_MARGIN_WIDTH),
-                   std::max(picture_.height, usable.height - DESKTOP_MARGIN_HEIGHT)});
-    return {fitted.width, fitted.height};
-  }
-  int scale = known ? default_scale(picture_, usable) : 1;
-  if (scale_ && (!known || *scale_ <= scale)) {
-    scale = *scale_;
-  } else if (scale_) {
-    // Rows off the screen help nobody; the largest scale that fits does what was meant.
-    warn("--scale=" + std::to_string(*scale_) + " does not fit the screen (" +
-         std::to_string(usable.width) + "x" + std::to_string(usable.height) + " free): scale " +
-         std::to_string(scale));
-  }
-  return {picture_.width * scale, picture_.height * scale};
+  const NewWindowSize chosen = new_window_size(picture_, scale_, fill_, usable);
+  if (!chosen.warning.empty()) warn(chosen.warning);
+  return chosen.size;
 }
 
 Fallible<void> WindowFrontend::open() {

@@ -4,6 +4,28 @@
 
 namespace velumo {
 
+NewWindowSize new_window_size(PixelSize picture, std::optional<int> asked, bool fill,
+                              PixelSize usable) {
+  const bool known = usable.width > 0 && usable.height > 0;
+  if (fill && known) {
+    const PixelRect fitted = fitted_placement(
+        picture, {std::max(picture.width, usable.width - DESKTOP_MARGIN_WIDTH),
+                  std::max(picture.height, usable.height - DESKTOP_MARGIN_HEIGHT)});
+    return {{fitted.width, fitted.height}, ""};
+  }
+  int scale = known ? default_scale(picture, usable) : 1;
+  std::string warning;
+  if (asked && (!known || *asked <= scale)) {
+    scale = *asked;
+  } else if (asked) {
+    // Rows off the screen help nobody; the largest scale that fits does what was meant.
+    warning = "--scale=" + std::to_string(*asked) + " does not fit the screen (" +
+              std::to_string(usable.width) + "x" + std::to_string(usable.height) +
+              " free): scale " + std::to_string(scale);
+  }
+  return {{picture.width * scale, picture.height * scale}, warning};
+}
+
 PixelRect whole_scale_placement(PixelSize picture, PixelSize output) {
   const int scale = fitting_scale(picture, output);
   const PixelSize shown{picture.width * scale, picture.height * scale};

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "host/frame/frame.hpp"
 #include "host/frame/geometry.hpp"
@@ -32,6 +34,17 @@ constexpr int default_scale(PixelSize picture, PixelSize usable_desktop) {
   return fitting_scale(picture, {usable_desktop.width - DESKTOP_MARGIN_WIDTH,
                                  usable_desktop.height - DESKTOP_MARGIN_HEIGHT});
 }
+
+// The size of a new window for a desktop whose usable area (without panels and docks) is
+// `usable`, or unknown when that is 0 x 0: the scale asked for, if it fits; filled, the largest
+// picture that leaves the margin free. A scale that does not fit gives the largest that does,
+// and `warning` says so.
+struct NewWindowSize {
+  PixelSize size;
+  std::string warning;  // empty when the scale asked for is the one given
+};
+NewWindowSize new_window_size(PixelSize picture, std::optional<int> scale, bool fill,
+                              PixelSize usable);
 
 // For 4:3 the plane is first enlarged by whole pixels (crisp), to at least the height it is
 // shown at, then smoothed down to it in one step. Only a step down keeps the pixels' edges sharp;
