@@ -1,7 +1,7 @@
 ; The velumo installer (makensis, from tools/package-windows): the program and its read-me and
-; licences in Program Files\velumo, the screensaver (when the build has one) in the system folder
+; licences in Program Files\velumo, the screensaver in the system folder
 ; where Windows looks for screensavers, an uninstaller, and its entry in Apps & features.
-;   makensis -DVERSION=... -DFILES=folder -DOUTPUT=setup.exe [-DWITH_SCREENSAVER] velumo.nsi
+;   makensis -DVERSION=... -DFILES=folder -DOUTPUT=setup.exe velumo.nsi
 ; A 64-bit installer, as the program is: it writes the 64-bit system folder and registry itself,
 ; with no redirection of a 32-bit one to undo (and runs under a Wine without 32-bit support).
 Unicode true
@@ -29,11 +29,9 @@ Section "velumo"
   File "${FILES}\copyright.txt"
   File "${FILES}\mingw-w64-copyright.txt"
   File "${FILES}\gcc-copyright.txt"
-!ifdef WITH_SCREENSAVER
   ; System32, where the Screen Saver Settings dialog looks for screensavers.
   SetOutPath "$SYSDIR"
   File "${FILES}\velumo.scr"
-!endif
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "velumo"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -45,9 +43,7 @@ Section "velumo"
 SectionEnd
 
 Section "Uninstall"
-!ifdef WITH_SCREENSAVER
   Delete "$SYSDIR\velumo.scr"
-!endif
   Delete "$INSTDIR\velumo.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\COPYING.txt"
