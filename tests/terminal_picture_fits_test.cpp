@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -34,81 +35,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t TERMINAL_COLOUR = 0x204060;
 
 struct Shown {
-  Picture window;  // the terminal's window, once it shows the same for a second
+  Picture window;  // the terminal's window, once it shows the still screen
   Picture shot;    // the program's screenshot
   int status = -1;
 };
-
-// Opens `terminal` (its command, the program's command line to come last) with the program
-// showing a still screen in sixels (a run-time error's report, until a key), and reads its
-// window.
-Shown show_in(const std::vector<std::string>& terminal, const char* window_class) {
-  Shown shown;
-  testing::VirtualDisplay display;
-  if (display.name().empty() || !display.start_window_manager()) {
-    ADD_FAILURE() << "no virtual display";
-    return shown;
-  }
-  testing::ScratchFolder folder;
-  const std::string program =
-      shell_quoted(VELUMO_BINARY) +
-      " --display=terminal --terminal-mode=sixels --rows=20 --clock=12:00:00.47 --screenshot=" +
-      shell_quoted(folder.path("screen.png")) + " hello; echo $? > " +
-      shell_quoted(folder.path("status"));
-  std::vector<std::string> command = terminal;
-  command.insert(command.end(), {"-e", "sh", "-c", program});
-  testing::RunOptions options;
-  options.input_handle = testing::Handle::null_device;
-  options.time_limit_seconds = 90;
-  options.environment = {
-      {"DISPLAY", display.name()}, {"WAYLAND_DISPLAY", std::nullopt}, {"HOME", folder.path("")}};
-  auto run = std::async(std::launch::async,
-                        [command, options] { return testing::run_command(command, options); });
-  const auto tool = [&](const std::vector<std::string>& words) {
-    testing::RunOptions quiet;
-    quiet.time_limit_seconds = 10;
-    quiet.input_handle = testing::Handle::null_device;
-    quiet.environment = {{"DISPLAY", display.name()}};
-    std::string out = testing::run_command(words, quiet).standard_output;
-    return out.substr(0, out.find('\n'));
-  };
-  unsigned long window = 0;
-  for (const auto deadline = Clock::now() + 30s; window == 0 && Clock::now() < deadline;) {
-    const std::string found =
-        tool({"xdotool", "search", "--sync", "--onlyvisible", "--class", window_class});
-    if (!found.empty()) window = std::stoul(found);
-  }
-  if (window == 0) {
-    ADD_FAILURE() << "no terminal window came";
-    return shown;
-  }
-  // Settled: the same picture, mostly black, for a second.
-  auto same_since = Clock::now();
-  for (const auto deadline = Clock::now() + 40s; Clock::now() < deadline;) {
-    std::this_thread::sleep_for(200ms);
-    const Picture now = testing::capture_window(display.name(), window);
-    if (now.width == 0 || !(now == shown.window)) {
-      shown.window = now;
-      same_since = Clock::now();
-      continue;
-    }
-    const auto black = std::count(now.pixels.begin(), now.pixels.end(), 0u);
-    if (black > now.width * now.height / 3 && Clock::now() - same_since > 1s) break;
-  }
-  for (const auto deadline = Clock::now() + 30s;
-       !std::filesystem::exists(folder.path("status")) && Clock::now() < deadline;) {
-    tool({"xdotool", "windowactivate", "--sync", std::to_string(window)});
-    tool({"xdotool", "key", "x"});
-    std::this_thread::sleep_for(500ms);
-  }
-  std::this_thread::sleep_for(200ms);
-  run.wait_for(20s);
-  if (std::filesystem::exists(folder.path("status"))) {
-    shown.status = std::stoi(testing::read_file(folder.path("status")));
-  }
-  shown.shot = testing::read_png(folder.path("screen.png"));
-  return shown;
-}
 
 // Where the frame shows in `window` at `width` x `height` (its nearest pixels where smaller than
 // the frame), every pixel in the terminal's form of it: found from the first lit pixel.
@@ -137,6 +67,89 @@ std::optional<std::pair<int, int>> find_frame(const Picture& window, const Pictu
   return std::nullopt;
 }
 
+// The program's arguments for a still screen: a run-time error's report and prompt, until a key.
+const std::vector<std::string> STILL_SCREEN{"--rows=20", "--clock=12:00:00.47", "hello"};
+
+// The still screen as it is known before any terminal shows it: the same run without a display,
+// standard input and output the console (/dev/null), so that the report is written on the screen
+// and no key comes, ended at its prompt by a duration.
+Picture expected_still_screen() {
+  testing::ScratchFolder folder;
+  std::vector<std::string> headless{"--display=none", "--duration=60",
+                                    "--screenshot=" + folder.path("expected.png")};
+  headless.insert(headless.end(), STILL_SCREEN.begin(), STILL_SCREEN.end());
+  testing::RunOptions console;
+  console.input_handle = testing::Handle::null_device;
+  console.output_handle = testing::Handle::null_device;
+  if (testing::run_velumo(headless, console).exit_code != 0) return {};
+  return testing::read_png(folder.path("expected.png"));
+}
+
+// Opens `terminal` (its command, the program's command line to come last) with the program
+// showing the still screen in sixels, and reads its window once `shows_it` holds for it: the
+// terminal may stand still half-way for a while under load, so no pause of its means that it is
+// done.
+Shown show_in(const std::vector<std::string>& terminal, const char* window_class,
+              const std::function<bool(const Picture&)>& shows_it) {
+  Shown shown;
+  testing::VirtualDisplay display;
+  if (display.name().empty() || !display.start_window_manager()) {
+    ADD_FAILURE() << "no virtual display";
+    return shown;
+  }
+  testing::ScratchFolder folder;
+  std::string program = shell_quoted(VELUMO_BINARY) +
+                        " --display=terminal --terminal-mode=sixels --screenshot=" +
+                        shell_quoted(folder.path("screen.png"));
+  for (const std::string& argument : STILL_SCREEN) program += " " + shell_quoted(argument);
+  program += "; echo $? > " + shell_quoted(folder.path("status"));
+  std::vector<std::string> command = terminal;
+  command.insert(command.end(), {"-e", "sh", "-c", program});
+  testing::RunOptions options;
+  options.input_handle = testing::Handle::null_device;
+  options.time_limit_seconds = 90;
+  options.environment = {
+      {"DISPLAY", display.name()}, {"WAYLAND_DISPLAY", std::nullopt}, {"HOME", folder.path("")}};
+  auto run = std::async(std::launch::async,
+                        [command, options] { return testing::run_command(command, options); });
+  const auto tool = [&](const std::vector<std::string>& words) {
+    testing::RunOptions quiet;
+    quiet.time_limit_seconds = 10;
+    quiet.input_handle = testing::Handle::null_device;
+    quiet.environment = {{"DISPLAY", display.name()}};
+    std::string out = testing::run_command(words, quiet).standard_output;
+    return out.substr(0, out.find('\n'));
+  };
+  unsigned long window = 0;
+  for (const auto deadline = Clock::now() + 30s; window == 0 && Clock::now() < deadline;) {
+    const std::string found =
+        tool({"xdotool", "search", "--sync", "--onlyvisible", "--class", window_class});
+    if (!found.empty()) window = std::stoul(found);
+  }
+  if (window == 0) {
+    ADD_FAILURE() << "no terminal window came";
+    return shown;
+  }
+  for (const auto deadline = Clock::now() + 40s; Clock::now() < deadline;) {
+    std::this_thread::sleep_for(200ms);
+    shown.window = testing::capture_window(display.name(), window);
+    if (shown.window.width > 0 && shows_it(shown.window)) break;
+  }
+  for (const auto deadline = Clock::now() + 30s;
+       !std::filesystem::exists(folder.path("status")) && Clock::now() < deadline;) {
+    tool({"xdotool", "windowactivate", "--sync", std::to_string(window)});
+    tool({"xdotool", "key", "x"});
+    std::this_thread::sleep_for(500ms);
+  }
+  std::this_thread::sleep_for(200ms);
+  run.wait_for(20s);
+  if (std::filesystem::exists(folder.path("status"))) {
+    shown.status = std::stoi(testing::read_file(folder.path("status")));
+  }
+  shown.shot = testing::read_png(folder.path("screen.png"));
+  return shown;
+}
+
 struct Terminal {
   const char* name;
   std::vector<std::string> command;
@@ -157,12 +170,17 @@ void check_fits(const Terminal& t) {
   ASSERT_TRUE(testing::on_path("Xvfb") && testing::on_path("xdotool") &&
               testing::on_path("openbox") && testing::on_path(t.command[0]))
       << "needs Xvfb, xdotool, openbox and " << t.command[0];
-  const Shown shown = show_in(t.command, t.window_class);
-  EXPECT_EQ(shown.status, 0);
-  ASSERT_EQ(shown.shot.width, FRAME_WIDTH);
-  ASSERT_GT(shown.window.width, 0);
   const PictureLayout layout = fit_picture(PictureKind::sixels, t.size);
   ASSERT_EQ(layout.scale, t.scale);
+  const Picture expected = expected_still_screen();
+  ASSERT_EQ(expected.width, FRAME_WIDTH);
+  const Shown shown = show_in(t.command, t.window_class, [&](const Picture& now) {
+    return find_frame(now, expected, layout.shown_width, layout.shown_height, t.form).has_value();
+  });
+  EXPECT_EQ(shown.status, 0);
+  ASSERT_EQ(shown.shot.width, FRAME_WIDTH);
+  EXPECT_TRUE(shown.shot == expected) << "the run in the terminal ended on another screen";
+  ASSERT_GT(shown.window.width, 0);
   const auto at =
       find_frame(shown.window, shown.shot, layout.shown_width, layout.shown_height, t.form);
   ASSERT_TRUE(at) << "the whole frame at " << layout.shown_width << " x " << layout.shown_height
