@@ -139,17 +139,30 @@ class WindowSession {
   }
 
   // The window's picture once it has stayed the same for a while.
+  // Nothing when it never settles within the bound; then why_unsettled() tells what was seen.
   Picture settled_picture() {
     Picture last = capture();
+    int looks = 0, changes = 0, unread = 0;
+    bool drawn = false;
     const auto deadline = Clock::now() + std::chrono::seconds(WINDOW_WAIT_SECONDS);
     while (Clock::now() < deadline) {
       std::this_thread::sleep_for(300ms);
       Picture now = capture();
-      const bool drawn = std::any_of(now.pixels.begin(), now.pixels.end(), lit);
+      ++looks;
+      unread += now.width == 0;
+      drawn = std::any_of(now.pixels.begin(), now.pixels.end(), lit);
       if (now == last && drawn) return now;
+      changes += !(now == last);
       last = std::move(now);
     }
+    why_unsettled_ = std::to_string(looks) + " looks: " + std::to_string(unread) + " unread, " +
+                     std::to_string(changes) + " changed from the one before, the last " +
+                     std::to_string(last.width) + " x " + std::to_string(last.height) +
+                     (drawn ? ", drawn" : ", all black");
     return {};
+  }
+  const std::string& why_unsettled() const {
+    return why_unsettled_;
   }
 #endif
 
@@ -168,6 +181,7 @@ class WindowSession {
   EnvironmentChanges environment_;
   std::future<ProgramRun> run_;
   std::string window_;
+  std::string why_unsettled_;
 };
 
 // What a window of `size` shows of the screenshot `screen` through `map`: the window's own
@@ -433,7 +447,7 @@ TEST_F(RealWindow, AStillScreenIsShownPixelForPixelAtAnySize) {
     const Picture screen = read_png(shot_path);
     ASSERT_EQ(screen.width, FRAME_WIDTH);
     ASSERT_EQ(screen.height, FRAME_HEIGHT);
-    ASSERT_EQ(shown.width, c.window.width);
+    ASSERT_EQ(shown.width, c.window.width) << session.why_unsettled();
     ASSERT_EQ(shown.height, c.window.height);
     const std::vector<std::uint32_t> expected =
         window_picture_of(screen, PictureMap(c.aspect, c.window, c.fit), c.window);
@@ -484,7 +498,7 @@ TEST_F(RealWindow, ARendererSentOnlyTheChangesShowsTheWholePicture) {
 
     const Picture screen = read_png(shot_path);
     ASSERT_EQ(screen.width, FRAME_WIDTH);
-    ASSERT_EQ(shown.width, c.window.width);
+    ASSERT_EQ(shown.width, c.window.width) << session.why_unsettled();
     ASSERT_EQ(shown.height, c.window.height);
     const std::vector<std::uint32_t> expected = window_picture_of(
         screen, PictureMap(c.aspect, c.window, PictureFit::whole_scale), c.window);
