@@ -86,6 +86,14 @@ if(VELUMO_WINDOWS_CHECKS)
   target_link_libraries(velumo_windows_code_page_932_test PRIVATE velumo_machine
     velumo_windows_gtest)
 
+  # The named keys of every frontend as the Win32 window receives them (tests/support/named_keys).
+  add_executable(velumo_windows_win32_keys_test
+    ${PROJECT_SOURCE_DIR}/tests/windows/win32_keys_test.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/named_keys.cpp)
+  target_include_directories(velumo_windows_win32_keys_test PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(velumo_windows_win32_keys_test PRIVATE velumo_win32_window
+    velumo_windows_gtest)
+
   # Starts the program with command lines no shell can give (a lone surrogate, 32,000 characters).
   add_executable(velumo_launch_with_command_line
     ${PROJECT_SOURCE_DIR}/tests/windows/launch_with_command_line.cpp)
