@@ -14,12 +14,6 @@ namespace velumo {
 
 namespace {
 
-// A text the user typed or the registry holds: one that is not text (a lone surrogate) is none.
-std::string utf8_or_nothing(std::wstring_view wide) {
-  std::string utf8;
-  return utf8_of_wide(wide, utf8) ? utf8 : std::string();
-}
-
 constexpr wchar_t CLASS_NAME[] = L"velumo-settings";
 constexpr wchar_t TITLE[] = L"velumo screensaver settings";
 enum Control : int { PRESET = 101, MESSAGE, SPEED };

@@ -11,12 +11,6 @@ namespace velumo {
 
 namespace {
 
-// A text the user typed or the registry holds: one that is not text (a lone surrogate) is none.
-std::string utf8_or_nothing(std::wstring_view wide) {
-  std::string utf8;
-  return utf8_of_wide(wide, utf8) ? utf8 : std::string();
-}
-
 constexpr wchar_t KEY[] = L"Software\\velumo\\Screensaver";
 
 std::wstring read_text(HKEY key, const wchar_t* name) {

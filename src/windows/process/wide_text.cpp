@@ -27,6 +27,11 @@ bool utf8_of_wide(std::wstring_view wide, std::string& utf8) {
   return true;
 }
 
+std::string utf8_or_nothing(std::wstring_view wide) {
+  std::string utf8;
+  return utf8_of_wide(wide, utf8) ? utf8 : std::string();
+}
+
 std::string system_error_text(unsigned long error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(

@@ -12,6 +12,10 @@ std::wstring wide_of(std::string_view utf8);
 // UTF-16 to UTF-8; nothing when the text holds a lone surrogate, which UTF-8 cannot carry.
 bool utf8_of_wide(std::wstring_view wide, std::string& utf8);
 
+// UTF-16 to UTF-8 for a text a user typed or the registry holds: one with a lone surrogate, which
+// is no text, gives the empty text.
+std::string utf8_or_nothing(std::wstring_view wide);
+
 // The system's text for a Win32 error code, on one line.
 std::string system_error_text(unsigned long error);
 
