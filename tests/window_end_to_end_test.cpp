@@ -117,17 +117,7 @@ class WindowSession {
 
   // What the window manager sends when the window's close button is pressed.
   void press_close_button() {
-    Display* x = XOpenDisplay(display_.name().c_str());
-    ASSERT_NE(x, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window());
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
-    XCloseDisplay(x);
+    ASSERT_TRUE(testing::press_close_button(display_.name(), std::stoul(window())));
   }
 
   // Another client destroys the window, as `xdotool windowclose` does.

@@ -143,6 +143,21 @@ Picture capture_window(const std::string& display, unsigned long window) {
   return picture;
 }
 
+bool press_close_button(const std::string& display, unsigned long window) {
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
+  XCloseDisplay(x);
+  return true;
+}
+
 std::string primary_selection(const std::string& display) {
   std::string text;
   Display* x = XOpenDisplay(display.c_str());

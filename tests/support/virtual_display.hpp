@@ -43,6 +43,9 @@ class VirtualDisplay {
 #if VELUMO_TEST_X11
 // What the window shows now on the named display; empty when it cannot be read.
 Picture capture_window(const std::string& display, unsigned long window);
+// What a window manager sends when the window's close button is pressed (WM_DELETE_WINDOW);
+// false when the display cannot be opened.
+bool press_close_button(const std::string& display, unsigned long window);
 // The text of the display's primary selection (what a terminal selected), as UTF-8; empty when
 // nothing is selected or its owner gives no text within a few seconds.
 std::string primary_selection(const std::string& display);

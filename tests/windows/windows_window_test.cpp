@@ -16,9 +16,6 @@
 #include "support/program_runner.hpp"
 #include "support/virtual_display.hpp"
 
-// Last: its macros (KeyPress among them) would clash with the names above.
-#include <X11/Xlib.h>
-
 namespace velumo::testing {
 namespace {
 
@@ -114,17 +111,7 @@ class WineSession {
 
   // What the window manager sends when the window's close button is pressed.
   void press_close_button() {
-    Display* x = XOpenDisplay(WineOnXvfb::display().c_str());
-    ASSERT_NE(x, nullptr);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window());
-    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x, event.xclient.window, False, NoEventMask, &event);
-    XCloseDisplay(x);
+    ASSERT_TRUE(testing::press_close_button(WineOnXvfb::display(), std::stoul(window())));
   }
 
   Picture capture() { return capture_window(WineOnXvfb::display(), std::stoul(window())); }
