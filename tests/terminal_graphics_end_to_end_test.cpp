@@ -20,6 +20,7 @@
 
 #include "support/pixel_terminal.hpp"
 #include "support/program_runner.hpp"
+#include "support/screen_without_a_display.hpp"
 #include "support/virtual_display.hpp"
 #include "support/weston_compositor.hpp"
 
@@ -418,18 +419,10 @@ void check_still_screen(const Case& c) {
       << "needs Xvfb, xdotool, openbox, xterm, kitty, weston, foot, konsole, dbus, mlterm, "
          "xfce4-terminal and script";
   TerminalWindow window(c);
-  // The still screen is known before the terminal shows it: the same run without a display,
-  // standard input and output the console (/dev/null), so that the report is written on the
-  // screen and no key comes, ended at its prompt by a duration.
-  const std::string expected_path = window.folder.path("expected.png");
-  std::vector<std::string> headless{"--display=none", "--duration=60"};
-  headless.insert(headless.end(), STILL_SCREEN.begin(), STILL_SCREEN.end());
-  headless.insert(headless.end(), {"--screenshot=" + expected_path, "hello"});
-  RunOptions console;
-  console.input_handle = Handle::null_device;
-  console.output_handle = Handle::null_device;
-  ASSERT_EQ(run_velumo(headless, console).exit_code, 0);
-  const Picture expected = read_png(expected_path);
+  // The still screen is known before the terminal shows it.
+  std::vector<std::string> still_screen = STILL_SCREEN;
+  still_screen.push_back("hello");
+  const Picture expected = screen_without_a_display(still_screen);
   ASSERT_EQ(expected.width, FRAME_WIDTH);
 
   const std::string shot_path = window.folder.path("screen.png");

@@ -18,6 +18,7 @@
 #include "host/terminal/picture_layout.hpp"
 #include "support/pixel_terminal.hpp"
 #include "support/program_runner.hpp"
+#include "support/screen_without_a_display.hpp"
 #include "support/virtual_display.hpp"
 
 namespace velumo {
@@ -69,21 +70,6 @@ std::optional<std::pair<int, int>> find_frame(const Picture& window, const Pictu
 
 // The program's arguments for a still screen: a run-time error's report and prompt, until a key.
 const std::vector<std::string> STILL_SCREEN{"--rows=20", "--clock=12:00:00.47", "hello"};
-
-// The still screen as it is known before any terminal shows it: the same run without a display,
-// standard input and output the console (/dev/null), so that the report is written on the screen
-// and no key comes, ended at its prompt by a duration.
-Picture expected_still_screen() {
-  testing::ScratchFolder folder;
-  std::vector<std::string> headless{"--display=none", "--duration=60",
-                                    "--screenshot=" + folder.path("expected.png")};
-  headless.insert(headless.end(), STILL_SCREEN.begin(), STILL_SCREEN.end());
-  testing::RunOptions console;
-  console.input_handle = testing::Handle::null_device;
-  console.output_handle = testing::Handle::null_device;
-  if (testing::run_velumo(headless, console).exit_code != 0) return {};
-  return testing::read_png(folder.path("expected.png"));
-}
 
 // Opens `terminal` (its command, the program's command line to come last) with the program
 // showing the still screen in sixels, and reads its window once `shows_it` holds for it: the
@@ -172,7 +158,7 @@ void check_fits(const Terminal& t) {
       << "needs Xvfb, xdotool, openbox and " << t.command[0];
   const PictureLayout layout = fit_picture(PictureKind::sixels, t.size);
   ASSERT_EQ(layout.scale, t.scale);
-  const Picture expected = expected_still_screen();
+  const Picture expected = testing::screen_without_a_display(STILL_SCREEN);
   ASSERT_EQ(expected.width, FRAME_WIDTH);
   const Shown shown = show_in(t.command, t.window_class, [&](const Picture& now) {
     return find_frame(now, expected, layout.shown_width, layout.shown_height, t.form).has_value();
